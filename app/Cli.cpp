@@ -1,0 +1,55 @@
+#include "app/Cli.h"
+
+#include <cstdio>
+#include <iostream>
+#include <optional>
+
+namespace Vintrel::App {
+namespace {
+
+std::optional<Command>& PlayCommandSlot() {
+    static std::optional<Command> slot;  // set once by main() before RunCli
+    return slot;
+}
+
+void PrintHelp(std::ostream& out) {
+    out << "vintrel " VINTREL_VERSION " - a stacking runner\n\n"
+        << "usage: vintrel [--help | --version]\n"
+        << "       vintrel COMMAND [ARGS...]\n\ncommands:\n";
+    for (const Command& c : AllCommands()) {
+        out << "  " << c.usage << "\n      " << c.summary << "\n";
+    }
+}
+
+}  // namespace
+
+void SetPlayCommand(Command command) { PlayCommandSlot() = std::move(command); }
+
+std::vector<Command> AllCommands() {
+    std::vector<Command> commands;
+    if (PlayCommandSlot()) {
+        commands.push_back(*PlayCommandSlot());
+    }
+    return commands;
+}
+
+int RunCli(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.empty() || args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
+        PrintHelp(std::cout);
+        return args.empty() ? 2 : 0;
+    }
+    if (args[0] == "--version") {
+        std::cout << "vintrel " VINTREL_VERSION "\n";
+        return 0;
+    }
+    for (const Command& c : AllCommands()) {
+        if (c.name == args[0]) {
+            return c.run(std::span<const std::string>(args).subspan(1));
+        }
+    }
+    std::cerr << "vintrel: unknown command '" << args[0] << "' (try vintrel --help)\n";
+    return 2;
+}
+
+}  // namespace Vintrel::App

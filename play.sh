@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and plays the game.
+set -euo pipefail
+cd "$(dirname "${BASH_SOURCE[0]}")"
+./scripts/ensure-deps.sh
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build -j"$(nproc)" --target vintrel
+if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && build/vintrel --help | grep -q '^  play'; then
+  exec build/vintrel play "$@"
+fi
+echo "No display here (or no window in this build): running the first level headless with the autopilot." >&2
+if build/vintrel --help | grep -q '^  simulate'; then
+  exec build/vintrel simulate 1 --autopilot --events "$@"
+fi
+echo "The game cannot be played yet in this build; 'build/vintrel --help' lists what it can do." >&2
+build/vintrel --help
