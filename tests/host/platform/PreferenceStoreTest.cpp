@@ -1,0 +1,183 @@
+#include "host/platform/PreferenceStore.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <vector>
+
+#include "host/platform/Files.h"
+#include "host/platform/PlatformError.h"
+#include "tests/host/platform/TempDir.h"
+
+namespace Vintrel::Host {
+namespace {
+
+using ::testing::AllOf;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+
+// Runs SQL on the file directly, as a person with the sqlite3 tool would.
+void Exec(const std::filesystem::path& file, const std::string& sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    char* error = nullptr;
+    const int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error);
+    const std::string message = error ? error : "";
+    sqlite3_free(error);
+    sqlite3_close(db);
+    ASSERT_EQ(rc, SQLITE_OK) << message;
+}
+
+class PreferenceStoreTest : public ::testing::Test {
+protected:
+    PreferenceStore Open() {
+        return PreferenceStore(file, [this](std::string_view m) { problems.emplace_back(m); });
+    }
+
+    Testing::TempDir dir;
+    std::filesystem::path file = dir / "prefs.sqlite3";
+    std::vector<std::string> problems;
+};
+
+TEST_F(PreferenceStoreTest, AbsentKeysGiveTheirDefaults) {
+    PreferenceStore store = Open();
+    EXPECT_FALSE(store.HasKey("player_rank"));
+    EXPECT_EQ(store.GetInt("player_rank", 57), 57);
+    EXPECT_EQ(store.GetString("player_name", "you"), "you");
+    EXPECT_EQ(store.GetValue("player_rank"), std::nullopt);
+    EXPECT_THAT(store.Entries(), IsEmpty());
+    EXPECT_THAT(problems, IsEmpty());
+}
+
+TEST_F(PreferenceStoreTest, ValuesOutliveTheStoreAndAreVisibleToOtherConnectionsAtOnce) {
+    PreferenceStore writer = Open();
+    PreferenceStore reader = Open();
+    writer.SetInt("player_currency", 125);
+    writer.SetInt("completed_level_index", -3);
+    writer.SetInt("highscore", INT_MAX);
+    writer.SetString("player_name", "Ada \"the\" runner");
+    // Committed before the call returned: a second connection sees it without any flush.
+    EXPECT_EQ(reader.GetInt("player_currency", 0), 125);
+
+    writer.SetInt("player_currency", 100);  // overwrite
+    writer.SetString("player_rank", "x");
+    writer.SetInt("player_rank", 40);  // a later write may change the type
+    writer.DeleteKey("highscore");
+    writer.DeleteKey("never_set");
+
+    PreferenceStore reopened = Open();
+    EXPECT_EQ(reopened.GetInt("player_currency", 0), 100);
+    EXPECT_EQ(reopened.GetInt("completed_level_index", 0), -3);
+    EXPECT_EQ(reopened.GetInt("player_rank", 0), 40);
+    EXPECT_FALSE(reopened.HasKey("highscore"));
+    EXPECT_EQ(reopened.GetString("player_name", "you"), "Ada \"the\" runner");
+    const auto entries = reopened.Entries();
+    ASSERT_EQ(entries.size(), 4u);
+    EXPECT_EQ(entries[0].key, "completed_level_index");
+    EXPECT_EQ(entries[1].key, "player_currency");
+    EXPECT_EQ(entries[2].key, "player_name");
+    EXPECT_EQ(entries[2].value, PreferenceValue(std::string("Ada \"the\" runner")));
+    EXPECT_EQ(entries[3].value, PreferenceValue(std::int64_t{40}));
+    EXPECT_THAT(problems, IsEmpty());
+}
+
+TEST_F(PreferenceStoreTest, KeysAndValuesAreDataNotSql) {
+    PreferenceStore store = Open();
+    const std::string hostile = "k'); DROP TABLE preferences; --";
+    const std::string withNul("a\0b", 3);
+    store.SetString(hostile, hostile);
+    store.SetString(withNul, withNul);
+    store.SetString("", "empty key");
+    EXPECT_EQ(store.GetString(hostile, ""), hostile);
+    EXPECT_EQ(store.GetString(withNul, ""), withNul);
+    EXPECT_FALSE(store.HasKey("a"));  // the NUL does not cut the key short
+    EXPECT_EQ(store.GetString("", ""), "empty key");
+    EXPECT_EQ(store.Entries().size(), 3u);
+}
+
+TEST_F(PreferenceStoreTest, AnUnusableIntegerGivesTheDefaultAndIsReportedWithoutTouchingTheRow) {
+    {
+        PreferenceStore store = Open();
+        store.SetString("player_rank", "first");
+    }
+    Exec(file,
+         "INSERT INTO preferences VALUES ('player_score', 5000000000), ('highscore', 2.5), "
+         "('player_currency', -2147483649)");
+    PreferenceStore store = Open();
+    EXPECT_EQ(store.GetInt("player_rank", 7), 7);
+    EXPECT_EQ(store.GetInt("player_score", 0), 0);
+    EXPECT_EQ(store.GetInt("highscore", 1), 1);
+    EXPECT_EQ(store.GetInt("player_currency", 3), 3);
+    EXPECT_EQ(store.GetString("player_score", "none"), "none");  // an integer is not text
+    ASSERT_EQ(problems.size(), 5u);
+    EXPECT_THAT(problems[0], AllOf(HasSubstr(file.string()), HasSubstr("'player_rank'"),
+                                   HasSubstr("holds text")));
+    EXPECT_THAT(problems[1], AllOf(HasSubstr("'player_score'"), HasSubstr("outside 32 bits")));
+    EXPECT_THAT(problems[2], AllOf(HasSubstr("'highscore'"), HasSubstr("a real number")));
+    EXPECT_THAT(problems[3], HasSubstr("-2147483649"));
+    EXPECT_THAT(problems[4], AllOf(HasSubstr("'player_score'"), HasSubstr("not text")));
+    EXPECT_EQ(store.GetValue("player_rank"), PreferenceValue(std::string("first")));
+    EXPECT_EQ(store.GetValue("player_score"), PreferenceValue(std::int64_t{5000000000}));
+}
+
+TEST_F(PreferenceStoreTest, AFileThatIsNotAStoreIsRefusedAndLeftAsItWas) {
+    // A real store cut short after its first page: the header is valid, the rest is gone.
+    std::string truncated;
+    Open();
+    Exec(file,
+         "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 400) "
+         "INSERT INTO preferences SELECT 'key' || i, printf('%050d', i) FROM n");
+    truncated = ReadFile(file).substr(0, 4096 + 100);
+
+    const struct {
+        const char* name;
+        std::function<void()> make;
+        const char* reason;
+    } cases[] = {
+        {"garbage",
+         [&] {
+             WriteFileAtomically(file, std::string_view("not a database at all, "
+                                                        "just some text in a file"));
+         },
+         "file is not a database"},
+        {"truncated", [&] { WriteFileAtomically(file, truncated); },
+         "is not a valid preference store: database disk image is malformed"},
+        {"wrong shape",
+         [&] { Exec(file, "CREATE TABLE preferences (name TEXT, number INTEGER, extra)"); },
+         "table preferences has columns (name, number, extra)"},
+        {"no primary key", [&] { Exec(file, "CREATE TABLE preferences (key TEXT, value)"); },
+         "expected (key PRIMARY KEY, value)"},
+        {"another database", [&] { Exec(file, "CREATE TABLE scores (who, points)"); },
+         "no preferences table"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(file);
+        c.make();
+        const std::string before = ReadFile(file);
+        try {
+            Open();
+            ADD_FAILURE() << "opened";
+        } catch (const PlatformError& e) {
+            EXPECT_THAT(e.what(), AllOf(HasSubstr("preference store " + file.string() + ": "),
+                                        HasSubstr(c.reason)));
+        }
+        EXPECT_EQ(ReadFile(file), before);
+        EXPECT_FALSE(FileExists(file.string() + "-journal"));
+    }
+}
+
+TEST_F(PreferenceStoreTest, APathThatCannotBeOpenedNamesTheFile) {
+    std::filesystem::create_directory(file);
+    try {
+        Open();
+        FAIL() << "opened";
+    } catch (const PlatformError& e) {
+        EXPECT_THAT(e.what(), AllOf(HasSubstr(file.string()), HasSubstr("cannot be opened")));
+    }
+}
+
+}  // namespace
+}  // namespace Vintrel::Host
