@@ -34,7 +34,8 @@ public:
             if (e.id == id && e.handler) {
                 e.handler = nullptr;
                 ++removed_;
-                if (depth_ == 0) Compact();
+                if (depth_ == 0)
+                    Compact();
                 return true;
             }
         }
@@ -42,12 +43,14 @@ public:
     }
 
     void Raise(Args... args) {
-        if (entries_.empty()) return;
+        if (entries_.empty())
+            return;
         ++depth_;
         struct DepthGuard {
             Notification* self;
             ~DepthGuard() {
-                if (--self->depth_ == 0 && self->removed_ > 0) self->Compact();
+                if (--self->depth_ == 0 && self->removed_ > 0)
+                    self->Compact();
             }
         } guard{this};
         // Only the subscribers present when the raise began; indices stay valid because
@@ -63,9 +66,11 @@ public:
 
     std::size_t SubscriberCount() const { return entries_.size() - removed_; }
     void Clear() {
-        for (Entry& e : entries_) e.handler = nullptr;
+        for (Entry& e : entries_)
+            e.handler = nullptr;
         removed_ = entries_.size();
-        if (depth_ == 0) Compact();
+        if (depth_ == 0)
+            Compact();
     }
 
 private:

@@ -22,7 +22,8 @@ Quaternion Quaternion::Euler(Vector3 d) {
 
 Quaternion Quaternion::Normalized() const {
     const float m = std::sqrt(x * x + y * y + z * z + w * w);
-    if (m < 1e-12f) return Identity();
+    if (m < 1e-12f)
+        return Identity();
     return {x / m, y / m, z / m, w / m};
 }
 
@@ -54,7 +55,8 @@ Vector3 Quaternion::EulerAngles() const {
 
 Quaternion Quaternion::LookRotation(Vector3 forward, Vector3 up) {
     const Vector3 f = forward.Normalized();
-    if (f.SqrMagnitude() < 1e-12f) return Identity();
+    if (f.SqrMagnitude() < 1e-12f)
+        return Identity();
     Vector3 r = Vector3::Cross(up, f);
     if (r.SqrMagnitude() < 1e-12f) {
         // Up and forward are parallel: pick any perpendicular right.

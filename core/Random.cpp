@@ -10,12 +10,15 @@ std::uint64_t SplitMix(std::uint64_t& x) {
     return z ^ (z >> 31);
 }
 
-constexpr std::uint64_t Rotl(std::uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
+constexpr std::uint64_t Rotl(std::uint64_t x, int k) {
+    return (x << k) | (x >> (64 - k));
+}
 
 }  // namespace
 
 void Random::Seed(std::uint64_t seed) {
-    for (auto& s : s_) s = SplitMix(seed);
+    for (auto& s : s_)
+        s = SplitMix(seed);
 }
 
 // xoshiro256**
@@ -32,19 +35,24 @@ std::uint64_t Random::NextU64() {
 }
 
 int Random::Range(int min, int max) {
-    if (min == max) return min;
+    if (min == max)
+        return min;
     if (max < min) {
         // (max, min]: draw from [max + 1, min + 1) without overflowing at INT_MAX.
         const std::uint64_t span = static_cast<std::uint64_t>(std::int64_t{min} - max);
         std::uint64_t limit = UINT64_MAX - UINT64_MAX % span;
         std::uint64_t r;
-        do r = NextU64(); while (r >= limit);
+        do
+            r = NextU64();
+        while (r >= limit);
         return static_cast<int>(std::int64_t{max} + 1 + static_cast<std::int64_t>(r % span));
     }
     const std::uint64_t span = static_cast<std::uint64_t>(std::int64_t{max} - min);
     const std::uint64_t limit = UINT64_MAX - UINT64_MAX % span;  // rejects the biased tail
     std::uint64_t r;
-    do r = NextU64(); while (r >= limit);
+    do
+        r = NextU64();
+    while (r >= limit);
     return static_cast<int>(std::int64_t{min} + static_cast<std::int64_t>(r % span));
 }
 
@@ -63,7 +71,8 @@ float Random::Range(float min, float max) {
 Vector3 Random::InsideUnitSphere() {
     for (;;) {
         const Vector3 p{Range(-1.0f, 1.0f), Range(-1.0f, 1.0f), Range(-1.0f, 1.0f)};
-        if (p.SqrMagnitude() <= 1.0f) return p;
+        if (p.SqrMagnitude() <= 1.0f)
+            return p;
     }
 }
 

@@ -26,8 +26,8 @@ TEST(Notification, ChangesDuringARaiseAreDefined) {
     SubscriptionId b = 0;
     n.Subscribe([&] {
         seen.push_back('a');
-        n.Unsubscribe(b);                                   // b is not called in this raise
-        n.Subscribe([&] { seen.push_back('c'); });          // first called by the next raise
+        n.Unsubscribe(b);                           // b is not called in this raise
+        n.Subscribe([&] { seen.push_back('c'); });  // first called by the next raise
     });
     b = n.Subscribe([&] { seen.push_back('b'); });
     n.Raise();
@@ -45,7 +45,8 @@ TEST(Notification, SubscriberMayUnsubscribeItselfAndRaiseAgain) {
     self = n.Subscribe([&](int v) {
         seen.push_back(v);
         n.Unsubscribe(self);
-        if (v < 3) n.Raise(v + 1);  // nested raise: this subscriber is already gone
+        if (v < 3)
+            n.Raise(v + 1);  // nested raise: this subscriber is already gone
     });
     n.Subscribe([&](int v) { seen.push_back(100 + v); });
     n.Raise(1);

@@ -1,0 +1,110 @@
+#pragma once
+// Component: the unit of game code, attached to a GameObject and driven by the world's hooks.
+//
+// Hooks run in the order written down in docs/frame-order.md. A component type derives from
+// ComponentOf<Self>, which gives it the copy used when a template tree is instantiated: only
+// never-woken templates are copied, so a copy starts from the template's field values.
+
+#include <cstdint>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "host/Ref.h"
+#include "host/Routine.h"
+
+namespace Vintrel::Host {
+
+class GameObject;
+class Transform;
+class World;
+class Collider;
+
+// A press or release of the first touch, in screen pixels (origin bottom left).
+struct PointerEvent {
+    float x = 0, y = 0;
+    int pointerId = 0;
+};
+
+class Component : public Object {
+public:
+    ~Component() override;
+
+    GameObject& gameObject() const { return *owner_; }
+    Transform& transform() const;
+    World& world() const;
+
+    bool enabled() const { return enabled_; }
+    void SetEnabled(bool enabled);
+    // Enabled and its object active in the hierarchy: the hooks run.
+    bool isActiveAndEnabled() const;
+
+    template <class T>
+    T* GetComponent() const;
+
+    // Starts a routine on this component and runs it at once up to its first wait. The routine
+    // stops for good when this component's object is deactivated or destroyed.
+    RoutineId StartRoutine(Routine routine);
+    void StopRoutine(RoutineId id);
+    void StopAllRoutines();
+
+    // A fresh copy of this component's fields (not its runtime links), for instantiation.
+    virtual std::unique_ptr<Component> Clone() const = 0;
+
+protected:
+    Component() = default;
+    // Copies the fields of a derived component; the copy is unattached, unwoken and alive.
+    Component(const Component& other) : Object(), enabled_(other.enabled_) {}
+    Component& operator=(const Component&) = delete;
+
+    // Lifecycle hooks (see docs/frame-order.md).
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void Start() {}
+    virtual void Update() {}
+    virtual void LateUpdate() {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+    // Physics and input hooks.
+    virtual void OnTriggerEnter(Collider& /*other*/) {}
+    virtual void OnPointerDown(const PointerEvent& /*event*/) {}
+    virtual void OnPointerUp(const PointerEvent& /*event*/) {}
+
+private:
+    friend class GameObject;
+    friend class World;
+    friend struct Hooks;
+    friend class RoutineScheduler;
+
+    GameObject* owner_ = nullptr;
+    bool enabled_ = true;
+    bool awoken_ = false;
+    bool started_ = false;
+    bool enableCalled_ = false;  // OnEnable ran and OnDisable has not yet
+    bool destroyPending_ = false;
+    bool destroyed_ = false;   // OnDestroy ran
+    bool wantsStart_ = false;  // queued for the Start phase
+    std::uint32_t routineCount_ = 0;
+};
+
+// Calls a component's hooks for the host's systems (physics, input, the frame loop). Any
+// exception a hook throws is logged by the world and does not stop the frame.
+struct Hooks {
+    static void TriggerEnter(Component& c, Collider& other);
+    static void PointerDown(Component& c, const PointerEvent& e);
+    static void PointerUp(Component& c, const PointerEvent& e);
+};
+
+template <class Self, class Base = Component>
+class ComponentOf : public Base {
+public:
+    std::unique_ptr<Component> Clone() const override {
+        return std::make_unique<Self>(static_cast<const Self&>(*this));
+    }
+
+protected:
+    ComponentOf() = default;
+    ComponentOf(const ComponentOf&) = default;
+};
+
+}  // namespace Vintrel::Host

@@ -1,0 +1,85 @@
+#include "host/GameObject.h"
+
+#include "host/World.h"
+
+namespace Vintrel::Host {
+
+GameObject::GameObject(World& world, std::string name)
+    : world_(&world), name_(std::move(name)), transform_(*this) {}
+
+GameObject::~GameObject() {
+    // Children are owned by the scene, not by this object; unlink them so that nothing points
+    // at this transform afterwards.
+    for (Transform* child : transform_.children_)
+        child->parent_ = nullptr;
+    if (transform_.parent_)
+        transform_.parent_->DetachChild(&transform_);
+}
+
+std::string GameObject::path() const {
+    std::string p = name_;
+    for (const Transform* t = transform_.parent(); t; t = t->parent()) {
+        p = t->gameObject().name() + "/" + p;
+    }
+    return p;
+}
+
+bool GameObject::activeInHierarchy() const {
+    for (const Transform* t = &transform_; t; t = t->parent()) {
+        if (!t->gameObject().activeSelf_)
+            return false;
+    }
+    return true;
+}
+
+void GameObject::SetActive(bool active) {
+    if (active == activeSelf_)
+        return;
+    const bool was = activeInHierarchy();
+    activeSelf_ = active;
+    PropagateActivation(was);
+}
+
+void GameObject::PropagateActivation(bool wasActive) {
+    if (!live_ || dead_)
+        return;
+    const bool now = activeInHierarchy();
+    if (now == wasActive)
+        return;
+    if (now) {
+        world_->Wake(*this);
+        return;
+    }
+    // Going inactive: every object below that was active goes with it.
+    DeactivateTree();
+}
+
+void GameObject::DeactivateTree() {
+    for (std::size_t i = 0; i < components_.size(); ++i) {
+        Component& c = *components_[i];
+        world_->routines().StopAllOf(c);
+        if (c.enableCalled_)
+            world_->DisableComponent(c);
+    }
+    const std::vector<Transform*> children = transform_.children();
+    for (Transform* child : children) {
+        GameObject& o = child->gameObject();
+        if (o.activeSelf_)
+            o.DeactivateTree();  // an inactive child's subtree was already off
+    }
+}
+
+Component& GameObject::AttachComponent(std::unique_ptr<Component> component) {
+    Component& c = *component;
+    c.owner_ = this;
+    components_.push_back(std::move(component));
+    if (live_ && !dead_ && activeInHierarchy()) {
+        c.awoken_ = true;
+        world_->Guard(c, "Awake", [&] { c.Awake(); });
+        if (c.enabled_ && !c.enableCalled_ && activeInHierarchy())
+            world_->EnableComponent(c);
+    }
+    return c;
+}
+
+}  // namespace Vintrel::Host

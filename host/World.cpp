@@ -1,0 +1,404 @@
+#include "host/World.h"
+
+#include <algorithm>
+#include <iostream>
+
+namespace Vintrel::Host {
+
+World::World(std::uint64_t seed)
+    : random_(seed), active_(std::make_unique<Scene>("Untitled", -1)) {}
+
+World::~World() {
+    // Wind down with every service still present: OnDisable and OnDestroy may talk to them.
+    for (Scene* s : {active_.get(), &persistent_}) {
+        for (GameObject* root : s->rootObjects()) {
+            if (!root->dead_)
+                DestroyNow(*root);
+        }
+    }
+    RemoveDestroyedObjects();
+    templates_.objects_.clear();
+    pendingDestroys_.clear();
+    startQueue_.clear();
+}
+
+void World::LogInfo(std::string_view message) {
+    if (logSink_) {
+        logSink_(LogLevel::Info, message);
+    } else {
+        std::cerr << "info: " << message << '\n';
+    }
+}
+
+void World::LogError(std::string_view message) {
+    if (logSink_) {
+        logSink_(LogLevel::Error, message);
+    } else {
+        std::cerr << "error: " << message << '\n';
+    }
+}
+
+void World::ReportHookError(Component& c, const char* hook, const char* what) {
+    LogError(std::string(hook) + " of a component on '" +
+             (c.owner_ ? c.owner_->path() : std::string("?")) + "' failed: " + what);
+}
+
+// --- Objects ----------------------------------------------------------------------------
+
+GameObject& World::NewObject(std::string name, Scene& scene, Transform* parent, bool live) {
+    auto owned = std::make_unique<GameObject>(*this, std::move(name));
+    GameObject& o = *owned;
+    o.scene_ = &scene;
+    o.live_ = live;
+    scene.objects_.push_back(std::move(owned));
+    if (parent)
+        o.transform().SetParent(parent, false);
+    return o;
+}
+
+GameObject& World::CreateObject(std::string name, Transform* parent) {
+    Scene& scene =
+        parent && parent->gameObject().scene() ? *parent->gameObject().scene() : *active_;
+    return NewObject(std::move(name), scene, parent, true);
+}
+
+GameObject& World::CreateDormantObject(std::string name, Scene& scene, Transform* parent) {
+    return NewObject(std::move(name), scene, parent, false);
+}
+
+void World::Activate(GameObject& root) {
+    root.VisitTree(true, [](const GameObject& o) {
+        const_cast<GameObject&>(o).live_ = true;
+        return true;
+    });
+    if (root.activeInHierarchy())
+        Wake(root);
+}
+
+void World::Wake(GameObject& o) {
+    if (!o.live_ || o.dead_ || !o.activeInHierarchy())
+        return;
+    for (std::size_t i = 0; i < o.components_.size(); ++i) {
+        Component& c = *o.components_[i];
+        if (c.destroyed_)
+            continue;
+        if (!c.awoken_) {
+            c.awoken_ = true;
+            Guard(c, "Awake", [&] { c.Awake(); });
+        }
+        if (c.enabled_ && !c.enableCalled_ && o.activeInHierarchy())
+            EnableComponent(c);
+    }
+    // A hook may re-parent children: walk a copy.
+    const std::vector<Transform*> children = o.transform().children();
+    for (Transform* child : children)
+        Wake(child->gameObject());
+}
+
+void World::EnableComponent(Component& c) {
+    c.enableCalled_ = true;
+    Guard(c, "OnEnable", [&] { c.OnEnable(); });
+    if (!c.started_ && !c.wantsStart_)
+        QueueStart(c);
+}
+
+void World::DisableComponent(Component& c) {
+    c.enableCalled_ = false;
+    Guard(c, "OnDisable", [&] { c.OnDisable(); });
+}
+
+void World::QueueStart(Component& c) {
+    c.wantsStart_ = true;
+    startQueue_.emplace_back(&c);
+}
+
+GameObject& World::CloneTree(const GameObject& original, Scene& scene, Transform* parent,
+                             CloneMap& map) {
+    GameObject& copy = NewObject(original.name(), scene, parent, false);
+    copy.activeSelf_ = original.activeSelf_;
+    Transform& t = copy.transform();
+    t.SetLocalPosition(original.transform().localPosition());
+    t.SetLocalRotation(original.transform().localRotation());
+    t.SetLocalScale(original.transform().localScale());
+    map[&original] = &copy;
+    for (const auto& c : original.components_) {
+        if (c->destroyed_)
+            continue;
+        Component& cc = copy.AttachComponent(c->Clone());
+        map[c.get()] = &cc;
+    }
+    for (Transform* child : original.transform().children()) {
+        if (child->gameObject().dead_)
+            continue;
+        CloneTree(child->gameObject(), scene, &t, map);
+    }
+    return copy;
+}
+
+GameObject& World::Instantiate(const GameObject& original, Transform* parent) {
+    Scene& scene =
+        parent && parent->gameObject().scene() ? *parent->gameObject().scene() : *active_;
+    CloneMap map;
+    GameObject& copy = CloneTree(original, scene, parent, map);
+    if (remapper_) {
+        for (auto& [from, to] : map) {
+            if (auto* c = dynamic_cast<Component*>(to))
+                remapper_(*c, map);
+        }
+    }
+    Activate(copy);
+    return copy;
+}
+
+GameObject& World::Instantiate(const GameObject& original, Vector3 position, Quaternion rotation,
+                               Transform* parent) {
+    Scene& scene =
+        parent && parent->gameObject().scene() ? *parent->gameObject().scene() : *active_;
+    CloneMap map;
+    GameObject& copy = CloneTree(original, scene, parent, map);
+    copy.transform().SetPosition(position);
+    copy.transform().SetRotation(rotation);
+    if (remapper_) {
+        for (auto& [from, to] : map) {
+            if (auto* c = dynamic_cast<Component*>(to))
+                remapper_(*c, map);
+        }
+    }
+    Activate(copy);
+    return copy;
+}
+
+void World::Destroy(GameObject& object, float delay) {
+    if (object.dead_)
+        return;
+    object.destroyPending_ = true;
+    pendingDestroys_.push_back(
+        {Ref<Object>(static_cast<Object*>(&object)), time_.time + std::max(0.0f, delay), true});
+}
+
+void World::Destroy(Component& component, float delay) {
+    if (component.destroyed_)
+        return;
+    component.destroyPending_ = true;
+    pendingDestroys_.push_back(
+        {Ref<Object>(static_cast<Object*>(&component)), time_.time + std::max(0.0f, delay), false});
+}
+
+void World::DontDestroyOnLoad(GameObject& object) {
+    GameObject& root = object.transform().root().gameObject();
+    if (root.scene_ == &persistent_ || root.scene_ != active_.get())
+        return;
+    // Move the whole tree, keeping creation order within it.
+    std::vector<GameObject*> tree;
+    root.VisitTree(true, [&](const GameObject& o) {
+        tree.push_back(const_cast<GameObject*>(&o));
+        return true;
+    });
+    auto& from = active_->objects_;
+    for (auto it = from.begin(); it != from.end();) {
+        if (std::find(tree.begin(), tree.end(), it->get()) != tree.end()) {
+            (*it)->scene_ = &persistent_;
+            persistent_.objects_.push_back(std::move(*it));
+            it = from.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+// --- Destruction ------------------------------------------------------------------------
+
+void World::DestroyNow(GameObject& object) {
+    std::vector<GameObject*> tree;
+    object.VisitTree(true, [&](const GameObject& o) {
+        tree.push_back(const_cast<GameObject*>(&o));
+        return true;
+    });
+    for (GameObject* o : tree)
+        o->destroyPending_ = true;
+    for (GameObject* o : tree) {
+        for (std::size_t i = 0; i < o->components_.size(); ++i) {
+            Component& c = *o->components_[i];
+            if (c.enableCalled_)
+                DisableComponent(c);
+        }
+    }
+    for (GameObject* o : tree) {
+        for (std::size_t i = 0; i < o->components_.size(); ++i) {
+            Component& c = *o->components_[i];
+            routines_.StopAllOf(c);
+            if (c.awoken_ && !c.destroyed_) {
+                c.destroyed_ = true;
+                Guard(c, "OnDestroy", [&] { c.OnDestroy(); });
+            }
+            c.destroyed_ = true;
+            routines_.StopAllOf(c);  // OnDestroy may have started one
+        }
+        tweens_.CompleteAll(*o);
+        o->dead_ = true;
+    }
+    if (Transform* p = object.transform().parent()) {
+        p->DetachChild(&object.transform());
+        object.transform().parent_ = nullptr;
+    }
+    removalPending_ = true;
+}
+
+void World::DestroyComponentNow(Component& c) {
+    GameObject& o = *c.owner_;
+    if (c.enableCalled_)
+        DisableComponent(c);
+    routines_.StopAllOf(c);
+    if (c.awoken_ && !c.destroyed_) {
+        c.destroyed_ = true;
+        Guard(c, "OnDestroy", [&] { c.OnDestroy(); });
+    }
+    c.destroyed_ = true;
+    routines_.StopAllOf(c);
+    std::erase_if(o.components_, [&](const auto& p) { return p.get() == &c; });
+}
+
+void World::RunPendingDestroys() {
+    // Destroy hooks may destroy more; those due now go in the same pass.
+    for (int pass = 0; pass < 64 && !pendingDestroys_.empty(); ++pass) {
+        std::vector<PendingDestroy> due;
+        std::vector<PendingDestroy> later;
+        for (auto& p : pendingDestroys_) {
+            (p.dueTime <= time_.time ? due : later).push_back(std::move(p));
+        }
+        pendingDestroys_ = std::move(later);
+        if (due.empty())
+            break;
+        for (auto& p : due) {
+            Object* target = p.target.get();
+            if (!target)
+                continue;
+            if (p.isObject) {
+                auto* o = static_cast<GameObject*>(target);
+                if (!o->dead_)
+                    DestroyNow(*o);
+            } else {
+                auto* c = static_cast<Component*>(target);
+                if (c->owner_ && !c->owner_->dead_)
+                    DestroyComponentNow(*c);
+            }
+        }
+    }
+    RemoveDestroyedObjects();
+}
+
+void World::RemoveDestroyedObjects() {
+    if (!removalPending_)
+        return;
+    removalPending_ = false;
+    for (Scene* s : {active_.get(), &persistent_}) {
+        std::erase_if(s->objects_, [](const auto& o) { return o->dead_; });
+    }
+}
+
+// --- Scene switching --------------------------------------------------------------------
+
+void World::RequestSceneSwitch(std::string name, int buildIndex, SceneBuilder builder) {
+    pendingSwitch_ = std::make_unique<PendingSwitch>(
+        PendingSwitch{std::move(name), buildIndex, std::move(builder)});
+}
+
+void World::SwitchScene() {
+    std::unique_ptr<PendingSwitch> request = std::move(pendingSwitch_);
+    auto next = std::make_unique<Scene>(request->name, request->buildIndex);
+    try {
+        request->builder(*this, *next);
+    } catch (const std::exception& e) {
+        LogError("Scene '" + request->name + "' was not loaded: " + e.what());
+        return;  // the dormant objects of `next` are freed without waking
+    }
+    for (GameObject* root : active_->rootObjects()) {
+        if (!root->dead_)
+            DestroyNow(*root);
+    }
+    RemoveDestroyedObjects();
+    active_ = std::move(next);
+    time_.timeSinceLevelLoad = 0;
+    for (GameObject* root : active_->rootObjects())
+        Activate(*root);
+    for (auto& s : services_)
+        s->SceneChanged(*this);
+}
+
+// --- Frame ------------------------------------------------------------------------------
+
+void World::RunStartPhase() {
+    // Components woken by another's Start get their Start in the same phase.
+    for (int pass = 0; pass < 64 && !startQueue_.empty(); ++pass) {
+        std::vector<Ref<Component>> queue = std::move(startQueue_);
+        startQueue_.clear();
+        for (auto& ref : queue) {
+            Component* c = ref.get();
+            if (!c)
+                continue;
+            c->wantsStart_ = false;
+            if (c->started_ || c->destroyed_ || !c->isActiveAndEnabled())
+                continue;
+            c->started_ = true;
+            Guard(*c, "Start", [&] { c->Start(); });
+        }
+    }
+}
+
+void World::RunUpdatePhase(bool late) {
+    for (Scene* s : {active_.get(), &persistent_}) {
+        auto& objs = s->objects_;
+        const std::size_t count = objs.size();  // objects made during the phase wait a frame
+        for (std::size_t i = 0; i < count && i < objs.size(); ++i) {
+            GameObject& o = *objs[i];
+            if (!o.live_ || o.dead_ || !o.activeInHierarchy())
+                continue;
+            const std::size_t n = o.components_.size();
+            for (std::size_t k = 0; k < n && k < o.components_.size(); ++k) {
+                Component& c = *o.components_[k];
+                if (!c.started_ || !c.enabled_ || c.destroyed_ || !o.activeInHierarchy())
+                    continue;
+                if (late) {
+                    Guard(c, "LateUpdate", [&] { c.LateUpdate(); });
+                } else {
+                    Guard(c, "Update", [&] { c.Update(); });
+                }
+            }
+        }
+        if (s != &persistent_ && s != active_.get())
+            break;
+    }
+}
+
+void World::Step(float unscaledDelta) {
+    time_.unscaledDeltaTime = unscaledDelta;
+    time_.deltaTime = unscaledDelta * time_.timeScale;
+    time_.time += time_.deltaTime;
+    time_.timeSinceLevelLoad += time_.deltaTime;
+    time_.realtimeSinceStartup += unscaledDelta;
+    ++time_.frameCount;
+
+    for (auto& s : services_)
+        s->InputPhase(*this);
+    RunStartPhase();
+    for (auto& s : services_)
+        s->PhysicsPhase(*this);
+    RunUpdatePhase(false);
+    routines_.RunFramePhase();
+    tweens_.RunFramePhase(time_.deltaTime);
+    RunUpdatePhase(true);
+    for (auto& s : services_)
+        s->LateUpdatePhase(*this);
+    RunPendingDestroys();
+    if (pendingSwitch_)
+        SwitchScene();
+    for (auto& s : services_)
+        s->AfterCleanupPhase(*this);
+    if (render_)
+        render_(*this);
+    for (auto& s : services_)
+        s->RenderPhase(*this);
+    routines_.RunEndOfFramePhase();
+}
+
+}  // namespace Vintrel::Host

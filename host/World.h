@@ -1,0 +1,242 @@
+#pragma once
+// World: everything a running game has - the open scene and the objects kept across loads,
+// the clock, the random generator, the routine and tween schedulers, the log, and the
+// services (physics, input, scene manager, ...) added by the modules that provide them.
+//
+// Nothing here is global: a test builds a World, fills it and steps it with a fixed delta.
+//
+//     World world;
+//     auto& go = world.CreateObject("Runner");
+//     go.AddComponent<Mover>();
+//     world.Step(1.0f / 60);
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "core/Quaternion.h"
+#include "core/Random.h"
+#include "core/Vector3.h"
+#include "host/GameObject.h"
+#include "host/RoutineScheduler.h"
+#include "host/Scene.h"
+#include "host/TweenScheduler.h"
+#include "host/WorldService.h"
+
+namespace Vintrel::Host {
+
+// Frame timing. `deltaTime` and `time` are scaled by `timeScale`; a scale of 0 stops them.
+struct Time {
+    float deltaTime = 0;
+    float unscaledDeltaTime = 0;
+    float timeScale = 1;
+    double time = 0;
+    double timeSinceLevelLoad = 0;
+    double realtimeSinceStartup = 0;
+    std::uint64_t frameCount = 0;
+    int targetFrameRate = -1;  // -1: as fast as the front end goes
+};
+
+enum class LogLevel { Info, Error };
+
+// Map from an original object (object or component) to its copy, for reference remapping.
+using CloneMap = std::unordered_map<const Object*, Object*>;
+
+class World {
+public:
+    explicit World(std::uint64_t seed = 1);
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    Time& time() { return time_; }
+    const Time& time() const { return time_; }
+    Random& random() { return random_; }
+    TweenScheduler& tweens() { return tweens_; }
+    RoutineScheduler& routines() { return routines_; }
+
+    // --- Log -----------------------------------------------------------------------------
+    using LogSink = std::function<void(LogLevel, std::string_view)>;
+    void SetLogSink(LogSink sink) { logSink_ = std::move(sink); }
+    void LogInfo(std::string_view message);
+    void LogError(std::string_view message);
+
+    // --- Scenes and objects -------------------------------------------------------------
+    Scene& activeScene() { return *active_; }
+    // Objects kept across scene loads.
+    Scene& persistentScene() { return persistent_; }
+    // Never-woken template trees that Instantiate copies (loaded from template files).
+    Scene& templateScene() { return templates_; }
+
+    // A new live root object in the open scene (or a child of `parent`, in its scene).
+    GameObject& CreateObject(std::string name, Transform* parent = nullptr);
+    // A new object that stays asleep until Activate is called on its root: for loaders that
+    // fill fields before the components wake.
+    GameObject& CreateDormantObject(std::string name, Scene& scene, Transform* parent = nullptr);
+    // Makes a dormant tree live: Awake and OnEnable for every active component, Start later.
+    void Activate(GameObject& root);
+
+    // Copies an object tree (a template, or any object). References inside the tree point to
+    // the copies. Without a parent the copy is a root of the open scene. With a parent the
+    // copy keeps the original's local pose under it.
+    GameObject& Instantiate(const GameObject& original, Transform* parent = nullptr);
+    // The copy is placed at the given world pose.
+    GameObject& Instantiate(const GameObject& original, Vector3 position, Quaternion rotation,
+                            Transform* parent = nullptr);
+
+    // Destroys the object (and its children) at the end of the frame, or after `delay` seconds
+    // of scaled time; until then it still counts as its parent's child.
+    void Destroy(GameObject& object, float delay = 0);
+    void Destroy(Component& component, float delay = 0);
+    // Moves a root object (with its children) to the kept-across-loads set.
+    void DontDestroyOnLoad(GameObject& object);
+
+    // The first active object (in creation order, open scene first) with a T; includeInactive
+    // also looks at inactive objects.
+    template <class T>
+    T* FindObjectOfType(bool includeInactive = false) {
+        T* found = nullptr;
+        ForEachObject([&](GameObject& o) {
+            if (!includeInactive && !o.activeInHierarchy())
+                return true;
+            found = o.GetComponent<T>();
+            return found == nullptr;
+        });
+        return found;
+    }
+    template <class T>
+    std::vector<T*> FindObjectsOfType(bool includeInactive = false) {
+        std::vector<T*> out;
+        ForEachObject([&](GameObject& o) {
+            if (!includeInactive && !o.activeInHierarchy())
+                return true;
+            for (T* t : o.GetComponents<T>())
+                out.push_back(t);
+            return true;
+        });
+        return out;
+    }
+    // Visits the live objects of the open scene, then those kept across loads, until fn
+    // returns false.
+    template <class Fn>
+    void ForEachObject(Fn&& fn) {
+        for (Scene* s : {active_.get(), &persistent_}) {
+            const auto& objs = s->objects_;
+            for (std::size_t i = 0; i < objs.size(); ++i) {
+                if (!objs[i]->live_)
+                    continue;
+                if (!fn(*objs[i]))
+                    return;
+            }
+        }
+    }
+
+    // --- Scene switching ---------------------------------------------------------------
+    // Fills a dormant scene; throwing leaves the open scene as it was.
+    using SceneBuilder = std::function<void(World&, Scene&)>;
+    // At the end of this frame: build the new scene, destroy the open one (keeping the
+    // objects kept across loads) and wake the new one.
+    void RequestSceneSwitch(std::string name, int buildIndex, SceneBuilder builder);
+    bool isSceneSwitchPending() const { return pendingSwitch_ != nullptr; }
+
+    // --- Frame -------------------------------------------------------------------------
+    // Advances one frame of `unscaledDelta` seconds in the order of docs/frame-order.md.
+    void Step(float unscaledDelta);
+    // Set by the front end: called in the render phase.
+    void SetRenderCallback(std::function<void(World&)> render) { render_ = std::move(render); }
+
+    // --- Services ----------------------------------------------------------------------
+    template <class T, class... Args>
+    T& AddService(Args&&... args) {
+        auto s = std::make_unique<T>(std::forward<Args>(args)...);
+        T& ref = *s;
+        services_.push_back(std::move(s));
+        serviceIndex_[std::type_index(typeid(T))] = &ref;
+        return ref;
+    }
+    template <class T>
+    T* FindService() const {
+        auto it = serviceIndex_.find(std::type_index(typeid(T)));
+        return it == serviceIndex_.end() ? nullptr : static_cast<T*>(it->second);
+    }
+    template <class T>
+    T& Service() const {
+        T* s = FindService<T>();
+        if (!s)
+            throw MissingReferenceError(std::string("world has no service ") + typeid(T).name());
+        return *s;
+    }
+
+    // Installed by the component registry so that Instantiate can point copied references
+    // at the copies.
+    using ReferenceRemapper = std::function<void(Component& copy, const CloneMap& map)>;
+    void SetReferenceRemapper(ReferenceRemapper r) { remapper_ = std::move(r); }
+
+    // Runs a hook, logging what it throws (the frame goes on).
+    template <class Fn>
+    void Guard(Component& c, const char* hook, Fn&& fn) {
+        try {
+            fn();
+        } catch (const std::exception& e) {
+            ReportHookError(c, hook, e.what());
+        } catch (...) {
+            ReportHookError(c, hook, "unknown error");
+        }
+    }
+
+private:
+    friend class GameObject;
+    friend class Component;
+
+    struct PendingDestroy {
+        Ref<Object> target;  // a GameObject or a Component
+        double dueTime;
+        bool isObject;
+    };
+    struct PendingSwitch {
+        std::string name;
+        int buildIndex;
+        SceneBuilder builder;
+    };
+
+    GameObject& NewObject(std::string name, Scene& scene, Transform* parent, bool live);
+    void Wake(GameObject& object);  // Awake + OnEnable of an object that became active
+    void EnableComponent(Component& c);
+    void DisableComponent(Component& c);
+    void QueueStart(Component& c);
+    void RunStartPhase();
+    void RunUpdatePhase(bool late);
+    void RunPendingDestroys();
+    void DestroyNow(GameObject& object);
+    void DestroyComponentNow(Component& component);
+    void RemoveDestroyedObjects();
+    void SwitchScene();
+    GameObject& CloneTree(const GameObject& original, Scene& scene, Transform* parent,
+                          CloneMap& map);
+    void ReportHookError(Component& c, const char* hook, const char* what);
+
+    Time time_;
+    Random random_;
+    LogSink logSink_;
+    std::unique_ptr<Scene> active_;
+    Scene persistent_{"DontDestroyOnLoad", -1};
+    Scene templates_{"Templates", -1};
+    RoutineScheduler routines_{*this};
+    TweenScheduler tweens_{*this};
+    std::vector<Ref<Component>> startQueue_;
+    std::vector<PendingDestroy> pendingDestroys_;
+    std::unique_ptr<PendingSwitch> pendingSwitch_;
+    std::vector<std::unique_ptr<WorldService>> services_;
+    std::unordered_map<std::type_index, WorldService*> serviceIndex_;
+    std::function<void(World&)> render_;
+    ReferenceRemapper remapper_;
+    bool removalPending_ = false;
+};
+
+}  // namespace Vintrel::Host

@@ -1,0 +1,67 @@
+#include <gtest/gtest.h>
+
+#include "host/World.h"
+
+using namespace Vintrel;
+using namespace Vintrel::Host;
+
+namespace {
+void ExpectNear(Vector3 a, Vector3 b, float eps = 1e-4f) {
+    EXPECT_NEAR(a.x, b.x, eps);
+    EXPECT_NEAR(a.y, b.y, eps);
+    EXPECT_NEAR(a.z, b.z, eps);
+}
+}  // namespace
+
+TEST(Transform, WorldPoseComposesThroughParents) {
+    World w;
+    GameObject& root = w.CreateObject("Root");
+    GameObject& child = w.CreateObject("Child", &root.transform());
+    root.transform().SetLocalPosition({1, 0, 0});
+    root.transform().SetLocalEulerAngles({0, 90, 0});
+    root.transform().SetLocalScale({2, 2, 2});
+    child.transform().SetLocalPosition({0, 0, 1});
+    // The child sits one local unit ahead of the root: 2 world units to the root's right.
+    ExpectNear(child.transform().position(), {3, 0, 0});
+    ExpectNear(child.transform().forward(), {1, 0, 0});
+    ExpectNear(child.transform().lossyScale(), {2, 2, 2});
+    ExpectNear(root.transform().InverseTransformPoint(child.transform().position()), {0, 0, 1});
+    child.transform().SetPosition({1, 4, -2});
+    ExpectNear(child.transform().position(), {1, 4, -2});
+    EXPECT_EQ(child.path(), "Root/Child");
+}
+
+TEST(Transform, SetParentKeepsWorldPoseOrLocalPose) {
+    World w;
+    GameObject& a = w.CreateObject("A");
+    GameObject& b = w.CreateObject("B");
+    a.transform().SetPosition({10, 0, 5});
+    a.transform().SetEulerAngles({0, 45, 0});
+    b.transform().SetPosition({1, 2, 3});
+
+    b.transform().SetParent(&a.transform(), true);
+    ExpectNear(b.transform().position(), {1, 2, 3});
+    b.transform().SetParent(nullptr, true);
+    ExpectNear(b.transform().position(), {1, 2, 3});
+
+    b.transform().SetLocalPosition({0, 0, 2});
+    b.transform().SetParent(&a.transform(), false);
+    ExpectNear(b.transform().localPosition(), {0, 0, 2});
+    ExpectNear(b.transform().position(), a.transform().TransformPoint({0, 0, 2}));
+    EXPECT_THROW(a.transform().SetParent(&b.transform()), std::invalid_argument);
+}
+
+TEST(Transform, SiblingOrderAndFind) {
+    World w;
+    GameObject& p = w.CreateObject("P");
+    GameObject& x = w.CreateObject("X", &p.transform());
+    GameObject& y = w.CreateObject("Y", &p.transform());
+    w.CreateObject("Z", &y.transform());
+    EXPECT_EQ(x.transform().GetSiblingIndex(), 0);
+    EXPECT_EQ(y.transform().GetSiblingIndex(), 1);
+    y.transform().SetSiblingIndex(0);
+    EXPECT_EQ(&p.transform().GetChild(0), &y.transform());
+    EXPECT_EQ(p.transform().Find("Y/Z")->gameObject().name(), "Z");
+    EXPECT_EQ(p.transform().Find("Y/Q"), nullptr);
+    EXPECT_THROW(p.transform().GetChild(5), std::out_of_range);
+}
