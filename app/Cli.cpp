@@ -1,5 +1,7 @@
 #include "app/Cli.h"
 
+#include "app/PrefsCommand.h"
+
 #include <cstdio>
 #include <iostream>
 #include <optional>
@@ -30,6 +32,7 @@ std::vector<Command> AllCommands() {
     if (PlayCommandSlot()) {
         commands.push_back(*PlayCommandSlot());
     }
+    commands.push_back(PrefsCommand());
     return commands;
 }
 
