@@ -1,0 +1,83 @@
+#pragma once
+// One world's colliders and rigid bodies: the host pushes poses, steps the bodies, collects
+// the trigger overlaps that began and casts rays. The rules are written in docs/physics.md.
+
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "host/physics/PhysicsTypes.h"
+
+namespace Vintrel::Host::Physics {
+
+class PhysicsScene {
+public:
+    PhysicsScene();
+    ~PhysicsScene();
+    PhysicsScene(PhysicsScene&&) noexcept;
+    PhysicsScene& operator=(PhysicsScene&&) noexcept;
+    PhysicsScene(const PhysicsScene&) = delete;
+    PhysicsScene& operator=(const PhysicsScene&) = delete;
+
+    // Colliders. Every operation on an id that names no collider throws std::out_of_range;
+    // bad shape values throw std::invalid_argument.
+    ColliderId AddCollider(const ColliderDesc& desc);
+    // Forgets the collider and every overlap it was part of. Safe while the host walks a
+    // vector returned by CollectTriggerEnters: that vector is the host's own.
+    void RemoveCollider(ColliderId id);
+    bool Contains(ColliderId id) const;
+    std::size_t ColliderCount() const;
+    std::uint64_t UserValue(ColliderId id) const;
+
+    void SetEnabled(ColliderId id, bool enabled);
+    bool IsEnabled(ColliderId id) const;
+    void SetTrigger(ColliderId id, bool isTrigger);
+    bool IsTrigger(ColliderId id) const;
+    void SetPose(ColliderId id, const Pose& pose);
+    // The pose last pushed, or for a simulated body the pose Step gave it.
+    Pose GetPose(ColliderId id) const;
+    void SetShape(ColliderId id, const Shape& shape);
+    const Shape& GetShape(ColliderId id) const;
+
+    // Rigid bodies. A plane or mesh collider can only carry a kinematic body. Body
+    // operations on a collider without a body throw std::logic_error.
+    void AddBody(ColliderId id, const BodyDesc& desc);
+    void RemoveBody(ColliderId id);
+    bool HasBody(ColliderId id) const;
+    // A kinematic body keeps the velocity it is given and starts with it when it becomes
+    // simulated.
+    void SetVelocity(ColliderId id, Vector3 velocity);
+    Vector3 GetVelocity(ColliderId id) const;
+    void SetKinematic(ColliderId id, bool isKinematic);
+    bool IsKinematic(ColliderId id) const;
+    void SetUseGravity(ColliderId id, bool useGravity);
+    bool UsesGravity(ColliderId id) const;
+    void SetMass(ColliderId id, float mass);
+    float GetMass(ColliderId id) const;
+    void SetDrag(ColliderId id, float drag);
+    float GetDrag(ColliderId id) const;
+    // A force applied during the next Step only; it does nothing to a body that is
+    // kinematic at that step.
+    void AddForce(ColliderId id, Vector3 force);
+
+    void SetGravity(Vector3 gravity);
+    Vector3 Gravity() const;
+
+    // Integrates the simulated bodies over dt seconds in one step.
+    void Step(float dt);
+
+    // The overlaps that began since the last call, sorted by (a, b) in the order the
+    // colliders were added.
+    std::vector<TriggerEnter> CollectTriggerEnters();
+
+    // The closest hit within maxDistance along direction (normalised here); triggers are
+    // hit, a collider the origin lies inside is not.
+    std::optional<RayHit> RayCast(Vector3 origin, Vector3 direction, float maxDistance);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace Vintrel::Host::Physics

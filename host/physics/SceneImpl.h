@@ -1,0 +1,118 @@
+#pragma once
+// The inside of PhysicsScene, shared by its two source files: the Bullet world and the
+// collider records it is driven from.
+
+#include <btBulletDynamicsCommon.h>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "host/physics/BulletMath.h"
+#include "host/physics/BulletShape.h"
+#include "host/physics/ColliderShape.h"
+#include "host/physics/PhysicsScene.h"
+
+namespace Vintrel::Host::Physics {
+
+// Bullet's step only needs contacts that push a simulated body; the trigger pass tests
+// trigger pairs itself, and pairs of unsimulated colliders never respond to each other.
+class StepDispatcher : public btCollisionDispatcher {
+public:
+    using btCollisionDispatcher::btCollisionDispatcher;
+    bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override {
+        if (a->isStaticOrKinematicObject() && b->isStaticOrKinematicObject())
+            return false;
+        if (!a->hasContactResponse() || !b->hasContactResponse())
+            return false;
+        return btCollisionDispatcher::needsCollision(a, b);
+    }
+};
+
+struct BodyState {
+    float mass = 1.0f;
+    bool isKinematic = false;
+    bool useGravity = true;
+    float drag = 0.0f;
+    Vector3 keptVelocity{};  // the velocity of a kinematic body, used when it is simulated
+    Vector3 force{};         // added since the last step
+};
+
+struct ColliderRecord {
+    std::uint32_t serial = 0;  // order of addition; never reused
+    std::uint64_t userValue = 0;
+    Shape shape;
+    Pose pose;
+    bool enabled = true;
+    bool isTrigger = false;
+    bool dirty = false;  // pose pushed since the broadphase last saw it
+    ScaledShape scaled;
+    std::unique_ptr<BulletShape> bulletShape;
+    std::unique_ptr<btCollisionObject> object;  // a btRigidBody when there is a body
+    std::optional<BodyState> body;
+
+    bool IsSimulated() const { return body && !body->isKinematic; }
+    bool IsLiveSimulated() const { return enabled && IsSimulated(); }
+    btRigidBody* Rigid() const { return btRigidBody::upcast(object.get()); }
+};
+
+struct PhysicsScene::Impl {
+    Impl();
+    ~Impl();
+
+    ColliderRecord& Get(ColliderId id);
+    const ColliderRecord& Get(ColliderId id) const;
+    ColliderRecord& GetBody(ColliderId id);
+    const ColliderRecord& GetBody(ColliderId id) const;
+    ColliderRecord& AtSlot(int index) { return *slots[static_cast<std::size_t>(index)].record; }
+    ColliderId IdOf(const ColliderRecord& record) const;
+
+    // The object is in the Bullet world exactly while its collider is enabled.
+    void Insert(ColliderRecord& record);
+    void Withdraw(ColliderRecord& record);
+    void MakeObject(ColliderRecord& record, std::uint32_t slot);
+    void ReplaceShape(ColliderRecord& record);
+    void ApplyPose(ColliderRecord& record);
+    void ApplyFlags(ColliderRecord& record);
+    void ApplyMass(ColliderRecord& record);
+    void ApplyGravity(ColliderRecord& record);
+    void MarkDirty(ColliderRecord& record, ColliderId id);
+    void ForgetOverlaps(std::uint32_t serial);
+    void Flush();
+    void CountSimulated(bool before, const ColliderRecord& record);
+
+    bool Penetrating(const btCollisionObject& a, const btCollisionObject& b);
+
+    struct Slot {
+        std::uint32_t generation = 0;
+        std::unique_ptr<ColliderRecord> record;
+    };
+
+    btDefaultCollisionConfiguration configuration;
+    StepDispatcher dispatcher{&configuration};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
+
+    std::vector<Slot> slots;
+    std::vector<std::uint32_t> freeSlots;
+    std::size_t count = 0;
+    std::uint32_t nextSerial = 1;
+    Vector3 gravity{0, -9.81f, 0};
+    bool stepsSkipped = false;
+    std::size_t simulatedCount = 0;  // enabled simulated bodies; Step does nothing without one
+    std::vector<ColliderId> forced;  // bodies with a force waiting for the next step
+
+    std::vector<ColliderId> dirty;
+    // Overlapping pairs already reported, as (earlier serial << 32 | later serial), sorted.
+    std::vector<std::uint64_t> overlaps;
+    std::vector<std::uint64_t> nextOverlaps;
+    struct Pending {
+        std::uint64_t key;
+        TriggerEnter enter;
+    };
+    std::vector<Pending> pending;
+};
+
+}  // namespace Vintrel::Host::Physics

@@ -1,0 +1,244 @@
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "host/physics/PhysicsScene.h"
+
+using namespace Vintrel;
+using namespace Vintrel::Host::Physics;
+
+namespace {
+
+ColliderId AddBox(PhysicsScene& scene, Vector3 position, Vector3 size, bool trigger = false) {
+    ColliderDesc desc;
+    desc.shape = BoxShape{{}, size};
+    desc.pose.position = position;
+    desc.isTrigger = trigger;
+    return scene.AddCollider(desc);
+}
+
+}  // namespace
+
+TEST(RayCast, FloorWithinAndBeyondMaxDistance) {
+    PhysicsScene scene;
+    const ColliderId floor = AddBox(scene, {0, -0.5f, 0}, {10, 1, 10});
+    const auto hit = scene.RayCast({1, 0.5f, 2}, Vector3::Down(), 3);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->collider, floor);
+    EXPECT_FLOAT_EQ(hit->distance, 0.5f);
+    EXPECT_EQ(hit->point, (Vector3{1, 0, 2}));
+    EXPECT_EQ(hit->normal, Vector3::Up());
+    EXPECT_FALSE(scene.RayCast({1, 0.5f, 2}, Vector3::Down(), 0.4f));
+    EXPECT_FALSE(scene.RayCast({1, 0.5f, 2}, Vector3::Up(), 3));
+    EXPECT_FALSE(scene.RayCast({11, 0.5f, 2}, Vector3::Down(), 3));
+}
+
+TEST(RayCast, StartingInsideABoxIgnoresItAndHitsTheFloorBelow) {
+    PhysicsScene scene;
+    const ColliderId floor = AddBox(scene, {0, -0.5f, 0}, {10, 1, 10});
+    const ColliderId cone = AddBox(scene, {0, 1, 0}, {1, 1, 1});
+    const auto hit = scene.RayCast({0, 1, 0}, Vector3::Down(), 3);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->collider, floor);
+    EXPECT_FLOAT_EQ(hit->distance, 1.0f);
+    // From above, the same box is the closest hit.
+    const auto above = scene.RayCast({0, 2, 0}, Vector3::Down(), 3);
+    ASSERT_TRUE(above);
+    EXPECT_EQ(above->collider, cone);
+    EXPECT_FLOAT_EQ(above->distance, 0.5f);
+}
+
+// A long thin track box is where a convex-cast ray test goes wrong.
+TEST(RayCast, EveryRayAlongALongTrackHitsAtTheRightDistance) {
+    PhysicsScene scene;
+    const ColliderId track = AddBox(scene, {0, -0.5f, 5000}, {10, 1, 10000});
+    std::mt19937 random(12345);
+    std::uniform_real_distribution<float> x(-4.99f, 4.99f);
+    std::uniform_real_distribution<float> z(0.01f, 9999.99f);
+    int misses = 0;
+    int wrong = 0;
+    for (int i = 0; i < 10000; ++i) {
+        const Vector3 origin{x(random), 0.5f, z(random)};
+        const auto hit = scene.RayCast(origin, Vector3::Down(), 3);
+        if (!hit || hit->collider != track) {
+            ++misses;
+        } else if (std::abs(hit->distance - 0.5f) > 1e-4f || std::abs(hit->point.y) > 1e-4f) {
+            ++wrong;
+        }
+    }
+    EXPECT_EQ(misses, 0);
+    EXPECT_EQ(wrong, 0);
+}
+
+TEST(RayCast, ClosestHitWinsAndTriggersAreHit) {
+    PhysicsScene scene;
+    AddBox(scene, {0, -0.5f, 0}, {10, 1, 10});
+    const ColliderId gate = AddBox(scene, {0, 1, 0}, {4, 0.2f, 4}, true);
+    AddBox(scene, {0, 2, 0}, {0.1f, 0.1f, 0.1f});                  // behind the origin: never hit
+    const auto hit = scene.RayCast({0, 1.5f, 0}, {0, -2, 0}, 10);  // direction is normalised
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->collider, gate);
+    EXPECT_NEAR(hit->distance, 0.4f, 1e-6f);
+}
+
+TEST(RayCast, DisabledAndRemovedCollidersAreNotHit) {
+    PhysicsScene scene;
+    const ColliderId floor = AddBox(scene, {0, -0.5f, 0}, {10, 1, 10});
+    const ColliderId top = AddBox(scene, {0, 0.5f, 0}, {10, 0.2f, 10});
+    scene.SetEnabled(top, false);
+    EXPECT_EQ(scene.RayCast({0, 2, 0}, Vector3::Down(), 5)->collider, floor);
+    scene.SetEnabled(top, true);
+    EXPECT_EQ(scene.RayCast({0, 2, 0}, Vector3::Down(), 5)->collider, top);
+    scene.RemoveCollider(top);
+    EXPECT_EQ(scene.RayCast({0, 2, 0}, Vector3::Down(), 5)->collider, floor);
+}
+
+TEST(RayCast, FollowsPushedPosesWithoutAStep) {
+    PhysicsScene scene;
+    const ColliderId box = AddBox(scene, {0, 0, 0}, {1, 1, 1});
+    scene.SetPose(box, {{0, 0, 100}, {}, {1, 1, 1}});
+    EXPECT_FALSE(scene.RayCast({0, 2, 0}, Vector3::Down(), 5));
+    const auto hit = scene.RayCast({0, 2, 100}, Vector3::Down(), 5);
+    ASSERT_TRUE(hit);
+    EXPECT_FLOAT_EQ(hit->distance, 1.5f);
+}
+
+struct ShapeRay {
+    const char* name;
+    Shape shape;
+    Pose pose;
+    Vector3 origin;
+    Vector3 direction;
+    std::optional<float> distance;  // nullopt: a miss
+    Vector3 normal;
+};
+
+void PrintTo(const ShapeRay& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class RayAgainstShape : public ::testing::TestWithParam<ShapeRay> {};
+
+TEST_P(RayAgainstShape, HitsExactly) {
+    const ShapeRay& c = GetParam();
+    PhysicsScene scene;
+    ColliderDesc desc;
+    desc.shape = c.shape;
+    desc.pose = c.pose;
+    const ColliderId id = scene.AddCollider(desc);
+    const auto hit = scene.RayCast(c.origin, c.direction, 10);
+    if (!c.distance) {
+        EXPECT_FALSE(hit) << "hit at " << hit->distance;
+        return;
+    }
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->collider, id);
+    EXPECT_NEAR(hit->distance, *c.distance, 1e-4f);
+    EXPECT_NEAR(hit->normal.x, c.normal.x, 1e-4f);
+    EXPECT_NEAR(hit->normal.y, c.normal.y, 1e-4f);
+    EXPECT_NEAR(hit->normal.z, c.normal.z, 1e-4f);
+}
+
+const Quaternion kYaw45 = Quaternion::Euler(0, 45, 0);
+const float kHalfDiagonal = std::sqrt(2.0f) / 2.0f;
+const MeshShape kFloorQuad{{{-1, 0, -1}, {-1, 0, 1}, {1, 0, 1}, {1, 0, -1}}, {0, 1, 2, 0, 2, 3}};
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, RayAgainstShape,
+    ::testing::Values(
+        ShapeRay{"BoxCentreOffset",
+                 BoxShape{{0, 0, 2}, {1, 1, 1}},
+                 {},
+                 {0, 5, 2},
+                 {0, -1, 0},
+                 4.5f,
+                 {0, 1, 0}},
+        ShapeRay{"BoxScaled",
+                 BoxShape{{}, {1, 1, 1}},
+                 {{}, {}, {2, 4, 2}},
+                 {0, 5, 0},
+                 {0, -1, 0},
+                 3.0f,
+                 {0, 1, 0}},
+        ShapeRay{"BoxRotatedFace",
+                 BoxShape{{}, {1, 1, 1}},
+                 {{}, kYaw45, {1, 1, 1}},
+                 {3, 0, 0.1f},
+                 {-1, 0, 0},
+                 3.0f - (kHalfDiagonal - 0.1f),
+                 {kHalfDiagonal, 0, kHalfDiagonal}},
+        ShapeRay{"BoxGrazedPastCorner",
+                 BoxShape{{}, {1, 1, 1}},
+                 {{}, kYaw45, {1, 1, 1}},
+                 {3, 0, 0.72f},
+                 {-1, 0, 0},
+                 std::nullopt,
+                 {}},
+        ShapeRay{"SphereScaledByLargestAxis",
+                 SphereShape{{}, 0.5f},
+                 {{}, {}, {1, 3, 1}},
+                 {0, 0, -5},
+                 {0, 0, 1},
+                 3.5f,
+                 {0, 0, -1}},
+        ShapeRay{
+            "SphereFromInside", SphereShape{{}, 1}, {}, {0, 0.5f, 0}, {0, -1, 0}, std::nullopt, {}},
+        ShapeRay{"CapsuleSide",
+                 CapsuleShape{{}, 0.5f, 3, 1},
+                 {},
+                 {-5, 1, 0},
+                 {1, 0, 0},
+                 4.5f,
+                 {-1, 0, 0}},
+        ShapeRay{
+            "CapsuleCap", CapsuleShape{{}, 0.5f, 3, 1}, {}, {0, 5, 0}, {0, -1, 0}, 3.5f, {0, 1, 0}},
+        ShapeRay{"CapsuleAlongZ",
+                 CapsuleShape{{}, 0.5f, 4, 2},
+                 {},
+                 {0, 0, -6},
+                 {0, 0, 1},
+                 4.0f,
+                 {0, 0, -1}},
+        ShapeRay{"CapsuleAlongXMissesBeyondCap",
+                 CapsuleShape{{}, 0.5f, 2, 0},
+                 {},
+                 {1.2f, 5, 0},
+                 {0, -1, 0},
+                 std::nullopt,
+                 {}},
+        ShapeRay{"PlaneTilted",
+                 PlaneShape{{0, 1, 0}, 0},
+                 {{0, -1, 0}, Quaternion::Euler(0, 0, 90), {1, 1, 1}},
+                 {-3, -1, 0},
+                 {1, 0, 0},
+                 3.0f,
+                 {-1, 0, 0}},
+        ShapeRay{"PlaneFromBehind",
+                 PlaneShape{{0, 1, 0}, 0},
+                 {},
+                 {0, -1, 0},
+                 {0, -1, 0},
+                 std::nullopt,
+                 {}},
+        ShapeRay{"MeshFrontFace",
+                 kFloorQuad,
+                 {{0, 1, 0}, {}, {1, 1, 1}},
+                 {0.3f, 3, 0.2f},
+                 {0, -1, 0},
+                 2.0f,
+                 {0, 1, 0}},
+        ShapeRay{"MeshBackFace",
+                 kFloorQuad,
+                 {{0, 1, 0}, {}, {1, 1, 1}},
+                 {0.3f, -3, 0.2f},
+                 {0, 1, 0},
+                 std::nullopt,
+                 {}},
+        ShapeRay{"MeshMirroredKeepsItsFront",
+                 kFloorQuad,
+                 {{0, 1, 0}, {}, {-2, 1, 1}},
+                 {1.5f, 3, 0.2f},
+                 {0, -1, 0},
+                 2.0f,
+                 {0, 1, 0}}),
+    [](const auto& info) { return std::string(info.param.name); });
