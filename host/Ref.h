@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <string>
 #include <type_traits>
+#include <unordered_map>
 
 namespace Vintrel::Host {
 
@@ -40,6 +41,9 @@ public:
 private:
     LifeBlock* life_;
 };
+
+// Map from an original object (object or component) to its copy, for reference remapping.
+using CloneMap = std::unordered_map<const Object*, Object*>;
 
 template <class T>
 class Ref {

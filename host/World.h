@@ -45,9 +45,6 @@ struct Time {
 
 enum class LogLevel { Info, Error };
 
-// Map from an original object (object or component) to its copy, for reference remapping.
-using CloneMap = std::unordered_map<const Object*, Object*>;
-
 class World {
 public:
     explicit World(std::uint64_t seed = 1);

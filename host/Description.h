@@ -1,0 +1,379 @@
+#pragma once
+// Component descriptions: each component type is registered once with its full name and its
+// editor-set fields (with their code defaults and designer headings), plus the public
+// operations that scene events and buttons may call. The scene loader, the level checker,
+// save-file type names and the reference remapping of Instantiate all read this one table.
+//
+//     // PlayerMovement.h
+//     class PlayerMovement : public Host::ComponentOf<PlayerMovement> {
+//     public:
+//         static void Describe(Host::Description<PlayerMovement>& d);
+//         float forwardSpeed = 0;   // the member initialiser is the code default
+//         ...
+//     };
+//     // PlayerMovement.cpp
+//     void PlayerMovement::Describe(Host::Description<PlayerMovement>& d) {
+//         d.Heading("Speed Settings");
+//         d.Field("forwardSpeed", &PlayerMovement::forwardSpeed);
+//         d.Method("PushToCenter", &PlayerMovement::PushToCenter);
+//     }
+//     // Register.cpp of the module
+//     registry.Add<PlayerMovement>("PlayerMovement");
+//
+// Field types: bool, int (32-bit), float, std::string, Vector3, Color, registered enums,
+// std::vector of any field type, plain records (structs with a static Describe), Ref<GameObject>,
+// TransformRef, Ref<SomeComponent>, TemplateRef, Ref<SomeAsset>, and DesignerEvent.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <typeindex>
+#include <unordered_map>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "core/Color.h"
+#include "core/Notification.h"
+#include "core/Vector3.h"
+#include "host/Asset.h"
+#include "host/Component.h"
+#include "host/GameObject.h"
+#include "host/TemplateRef.h"
+
+namespace Vintrel::Host {
+
+enum class FieldKind {
+    Bool,          // bool
+    Int,           // std::int32_t
+    Float,         // float
+    String,        // std::string
+    Vector3,       // Vintrel::Vector3
+    Color,         // Vintrel::Color
+    Enum,          // a registered enum (stored as its int value)
+    List,          // std::vector<element>
+    Record,        // a plain struct with its own fields
+    ObjectRef,     // Ref<GameObject>
+    TransformRef,  // TransformRef
+    ComponentRef,  // Ref<SomeComponent>
+    TemplateRef,   // TemplateRef
+    AssetRef,      // Ref<SomeAsset>
+    Event,         // DesignerEvent: listeners wired in the scene file
+};
+
+struct TypeDesc;
+
+// One described field: where it lives inside its owner and what type it has.
+struct FieldDesc {
+    std::string name;
+    std::string heading;  // designer heading in force when the field was described; may be ""
+    const TypeDesc* type = nullptr;
+    std::function<void*(void* owner)> address;
+};
+
+// What a field's value is and how to reach into it, without knowing the C++ type.
+struct TypeDesc {
+    FieldKind kind;
+    std::string name;  // "bool", "int", ..., the registered name of an enum, record, component
+                       // or asset type, or "list of <element>"
+    // Enum
+    std::vector<std::pair<std::string, int>> enumValues;
+    std::function<int(const void*)> getEnum;
+    std::function<void(void*, int)> setEnum;
+    // List
+    const TypeDesc* element = nullptr;
+    std::function<std::size_t(const void*)> listSize;
+    std::function<void(void*, std::size_t)> listResize;
+    std::function<void*(void*, std::size_t)> listAt;
+    // Record
+    std::vector<FieldDesc> fields;
+    // References (ObjectRef, TransformRef, ComponentRef, TemplateRef, AssetRef)
+    std::function<bool(const Object*)> accepts;  // the target has the right type
+    std::function<Object*(const void*)> getRef;  // the object or component pointed at
+    std::function<void(void*, Object*)> setRef;  // nullptr clears
+    std::type_index target = std::type_index(typeid(void));
+};
+
+// A public operation that a designer event (a button's click, a trigger's event) may call.
+struct MethodDesc {
+    using Argument = std::variant<std::monostate, bool, std::int32_t, float, std::string>;
+    std::string name;
+    FieldKind argument = FieldKind::Event;  // Event: no argument; else Bool, Int, Float, String
+    std::function<void(Component&, const Argument&)> invoke;
+};
+
+struct ComponentTypeDesc {
+    std::string name;  // full name, namespace included, dot-separated ("Vintrel.Utilities.X")
+    std::type_index type = std::type_index(typeid(void));
+    std::function<std::unique_ptr<Component>()> create;
+    std::vector<FieldDesc> fields;
+    std::vector<MethodDesc> methods;
+    const FieldDesc* FindField(std::string_view n) const;
+    const MethodDesc* FindMethod(std::string_view n) const;
+};
+
+struct AssetTypeDesc {
+    std::string name;
+    std::type_index type = std::type_index(typeid(void));
+    std::function<std::unique_ptr<DataAsset>()> create;
+    std::vector<FieldDesc> fields;
+};
+
+class ComponentRegistry;
+
+// Collects the fields and methods of one component, record or data asset type.
+template <class Owner>
+class Description {
+public:
+    Description(ComponentRegistry& registry, std::vector<FieldDesc>& fields,
+                std::vector<MethodDesc>* methods)
+        : registry_(registry), fields_(fields), methods_(methods) {}
+
+    // Fields described after this stand under the heading.
+    void Heading(std::string heading) { heading_ = std::move(heading); }
+
+    template <class T>
+    void Field(std::string name, T Owner::*member);
+
+    void Method(std::string name, void (Owner::*fn)()) {
+        Add(std::move(name), FieldKind::Event,
+            [fn](Component& c, const MethodDesc::Argument&) { (static_cast<Owner&>(c).*fn)(); });
+    }
+    void Method(std::string name, void (Owner::*fn)(bool)) {
+        Add(std::move(name), FieldKind::Bool, [fn](Component& c, const MethodDesc::Argument& a) {
+            (static_cast<Owner&>(c).*fn)(std::get<bool>(a));
+        });
+    }
+    void Method(std::string name, void (Owner::*fn)(std::int32_t)) {
+        Add(std::move(name), FieldKind::Int, [fn](Component& c, const MethodDesc::Argument& a) {
+            (static_cast<Owner&>(c).*fn)(std::get<std::int32_t>(a));
+        });
+    }
+    void Method(std::string name, void (Owner::*fn)(float)) {
+        Add(std::move(name), FieldKind::Float, [fn](Component& c, const MethodDesc::Argument& a) {
+            (static_cast<Owner&>(c).*fn)(std::get<float>(a));
+        });
+    }
+    void Method(std::string name, void (Owner::*fn)(const std::string&)) {
+        Add(std::move(name), FieldKind::String, [fn](Component& c, const MethodDesc::Argument& a) {
+            (static_cast<Owner&>(c).*fn)(std::get<std::string>(a));
+        });
+    }
+    // Operations that return a value may be bound too; the value is dropped.
+    template <class R>
+    requires(!std::is_void_v<R>) void Method(std::string name, R (Owner::*fn)()) {
+        Add(std::move(name), FieldKind::Event, [fn](Component& c, const MethodDesc::Argument&) {
+            (void)(static_cast<Owner&>(c).*fn)();
+        });
+    }
+
+private:
+    void Add(std::string name, FieldKind arg,
+             std::function<void(Component&, const MethodDesc::Argument&)> fn) {
+        static_assert(std::is_base_of_v<Component, Owner>, "only components have methods");
+        methods_->push_back({std::move(name), arg, std::move(fn)});
+    }
+
+    ComponentRegistry& registry_;
+    std::vector<FieldDesc>& fields_;
+    std::vector<MethodDesc>* methods_;
+    std::string heading_;
+};
+
+template <class T>
+concept Describable = requires(Description<T>& d) {
+    T::Describe(d);
+};
+
+// The table of every component, enum, record and data asset type the game has.
+class ComponentRegistry {
+public:
+    ComponentRegistry() = default;
+    ComponentRegistry(const ComponentRegistry&) = delete;
+    ComponentRegistry& operator=(const ComponentRegistry&) = delete;
+
+    // Registers a component type under its full name. T must be default-constructible; its
+    // static Describe(Description<T>&), if any, lists the editor-set fields and operations.
+    template <class T>
+    void Add(std::string fullName) {
+        static_assert(std::is_base_of_v<Component, T>);
+        auto desc = std::make_unique<ComponentTypeDesc>();
+        desc->name = std::move(fullName);
+        desc->type = std::type_index(typeid(T));
+        desc->create = [] { return std::make_unique<T>(); };
+        if constexpr (Describable<T>) {
+            Description<T> d(*this, desc->fields, &desc->methods);
+            T::Describe(d);
+        }
+        AddComponentType(std::move(desc));
+    }
+
+    template <class E>
+    void AddEnum(std::string name, std::vector<std::pair<std::string, E>> values) {
+        static_assert(std::is_enum_v<E>);
+        auto t = std::make_unique<TypeDesc>();
+        t->kind = FieldKind::Enum;
+        t->name = std::move(name);
+        for (auto& [n, v] : values)
+            t->enumValues.emplace_back(n, static_cast<int>(v));
+        t->getEnum = [](const void* p) { return static_cast<int>(*static_cast<const E*>(p)); };
+        t->setEnum = [](void* p, int v) { *static_cast<E*>(p) = static_cast<E>(v); };
+        types_[std::type_index(typeid(E))] = std::move(t);
+    }
+
+    // Registers a data asset type (a DataAsset subclass with a static Describe).
+    template <class T>
+    void AddAsset(std::string fullName) {
+        static_assert(std::is_base_of_v<DataAsset, T>);
+        auto desc = std::make_unique<AssetTypeDesc>();
+        desc->name = std::move(fullName);
+        desc->type = std::type_index(typeid(T));
+        desc->create = [] { return std::make_unique<T>(); };
+        if constexpr (Describable<T>) {
+            Description<T> d(*this, desc->fields, nullptr);
+            T::Describe(d);
+        }
+        assetTypes_.push_back(std::move(desc));
+    }
+
+    const ComponentTypeDesc* FindComponent(std::string_view fullName) const;
+    const ComponentTypeDesc* FindComponent(std::type_index type) const;
+    const ComponentTypeDesc* FindComponent(const Component& c) const {
+        return FindComponent(std::type_index(typeid(c)));
+    }
+    const AssetTypeDesc* FindAsset(std::string_view fullName) const;
+    const std::vector<std::unique_ptr<ComponentTypeDesc>>& components() const {
+        return components_;
+    }
+    // The registered full name of a component's type, or "" when it is not registered.
+    std::string_view TypeNameOf(const Component& c) const;
+
+    // Points every reference field of `copy` that targets an original inside the copied tree
+    // at the corresponding copy (installed as the world's reference remapper).
+    void RemapReferences(Component& copy, const CloneMap& map) const;
+
+    // The type description of a field type T (built once per registry).
+    template <class T>
+    const TypeDesc* TypeOf();
+
+private:
+    void AddComponentType(std::unique_ptr<ComponentTypeDesc> desc);
+    const TypeDesc* Primitive(FieldKind kind, const char* name, std::type_index key);
+
+    std::vector<std::unique_ptr<ComponentTypeDesc>> components_;
+    std::unordered_map<std::string, ComponentTypeDesc*> byName_;
+    std::unordered_map<std::type_index, ComponentTypeDesc*> byType_;
+    std::vector<std::unique_ptr<AssetTypeDesc>> assetTypes_;
+    std::unordered_map<std::type_index, std::unique_ptr<TypeDesc>> types_;
+};
+
+// --- Implementation of the templates ------------------------------------------------------
+
+namespace detail {
+template <class T>
+struct IsVector : std::false_type {};
+template <class T, class A>
+struct IsVector<std::vector<T, A>> : std::true_type {
+    using Element = T;
+};
+template <class T>
+struct IsRef : std::false_type {};
+template <class T>
+struct IsRef<Ref<T>> : std::true_type {
+    using Target = T;
+};
+}  // namespace detail
+
+template <class T>
+const TypeDesc* ComponentRegistry::TypeOf() {
+    const std::type_index key(typeid(T));
+    if (auto it = types_.find(key); it != types_.end())
+        return it->second.get();
+    if constexpr (std::is_same_v<T, bool>) {
+        return Primitive(FieldKind::Bool, "bool", key);
+    } else if constexpr (std::is_same_v<T, std::int32_t>) {
+        return Primitive(FieldKind::Int, "int", key);
+    } else if constexpr (std::is_same_v<T, float>) {
+        return Primitive(FieldKind::Float, "float", key);
+    } else if constexpr (std::is_same_v<T, std::string>) {
+        return Primitive(FieldKind::String, "string", key);
+    } else if constexpr (std::is_same_v<T, Vector3>) {
+        return Primitive(FieldKind::Vector3, "Vector3", key);
+    } else if constexpr (std::is_same_v<T, Color>) {
+        return Primitive(FieldKind::Color, "Color", key);
+    } else if constexpr (std::is_same_v<T, DesignerEvent>) {
+        return Primitive(FieldKind::Event, "event", key);
+    } else if constexpr (std::is_enum_v<T>) {
+        throw std::logic_error(std::string("enum type ") + typeid(T).name() +
+                               " is used by a field before it was registered with AddEnum");
+    } else if constexpr (detail::IsVector<T>::value) {
+        using E = typename detail::IsVector<T>::Element;
+        auto t = std::make_unique<TypeDesc>();
+        t->kind = FieldKind::List;
+        t->element = TypeOf<E>();
+        t->name = "list of " + t->element->name;
+        t->listSize = [](const void* p) { return static_cast<const T*>(p)->size(); };
+        t->listResize = [](void* p, std::size_t n) { static_cast<T*>(p)->resize(n); };
+        t->listAt = [](void* p, std::size_t i) -> void* { return &(*static_cast<T*>(p))[i]; };
+        return (types_[key] = std::move(t)).get();
+    } else if constexpr (std::is_same_v<T, TransformRef> || std::is_same_v<T, TemplateRef>) {
+        auto t = std::make_unique<TypeDesc>();
+        t->kind =
+            std::is_same_v<T, TransformRef> ? FieldKind::TransformRef : FieldKind::TemplateRef;
+        t->name = std::is_same_v<T, TransformRef> ? "Transform" : "template";
+        t->target = std::type_index(typeid(GameObject));
+        t->accepts = [](const Object* o) { return dynamic_cast<const GameObject*>(o) != nullptr; };
+        t->getRef = [](const void* p) -> Object* {
+            return static_cast<const T*>(p)->object().get();
+        };
+        t->setRef = [](void* p, Object* o) {
+            static_cast<T*>(p)->object() = dynamic_cast<GameObject*>(o);
+        };
+        return (types_[key] = std::move(t)).get();
+    } else if constexpr (detail::IsRef<T>::value) {
+        using U = typename detail::IsRef<T>::Target;
+        auto t = std::make_unique<TypeDesc>();
+        if constexpr (std::is_same_v<U, GameObject>) {
+            t->kind = FieldKind::ObjectRef;
+            t->name = "GameObject";
+        } else if constexpr (std::is_base_of_v<Asset, U>) {
+            t->kind = FieldKind::AssetRef;
+            t->name = typeid(U).name();
+        } else {
+            t->kind = FieldKind::ComponentRef;
+            t->name = typeid(U).name();  // replaced by the registered name when there is one
+        }
+        t->target = std::type_index(typeid(U));
+        t->accepts = [](const Object* o) { return dynamic_cast<const U*>(o) != nullptr; };
+        t->getRef = [](const void* p) -> Object* { return static_cast<const T*>(p)->get(); };
+        t->setRef = [](void* p, Object* o) { *static_cast<T*>(p) = dynamic_cast<U*>(o); };
+        return (types_[key] = std::move(t)).get();
+    } else if constexpr (Describable<T>) {
+        auto t = std::make_unique<TypeDesc>();
+        t->kind = FieldKind::Record;
+        t->name = typeid(T).name();
+        TypeDesc* raw = t.get();
+        types_[key] = std::move(t);  // first, so that a record may hold a list of itself
+        Description<T> d(*this, raw->fields, nullptr);
+        T::Describe(d);
+        return raw;
+    } else {
+        static_assert(sizeof(T) == 0, "this field type cannot be described");
+    }
+}
+
+template <class Owner>
+template <class T>
+void Description<Owner>::Field(std::string name, T Owner::*member) {
+    FieldDesc f;
+    f.name = std::move(name);
+    f.heading = heading_;
+    f.type = registry_.template TypeOf<T>();
+    f.address = [member](void* owner) -> void* { return &(static_cast<Owner*>(owner)->*member); };
+    fields_.push_back(std::move(f));
+}
+
+}  // namespace Vintrel::Host
