@@ -22,12 +22,17 @@ class StepDispatcher : public btCollisionDispatcher {
 public:
     using btCollisionDispatcher::btCollisionDispatcher;
     bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override {
+        // Some Bullet algorithms ask this before they make room for contacts; the trigger
+        // pass's own tests must always get them.
+        if (testingPair)
+            return true;
         if (a->isStaticOrKinematicObject() && b->isStaticOrKinematicObject())
             return false;
         if (!a->hasContactResponse() || !b->hasContactResponse())
             return false;
         return btCollisionDispatcher::needsCollision(a, b);
     }
+    bool testingPair = false;
 };
 
 struct BodyState {

@@ -14,6 +14,10 @@ std::uint64_t PairKey(std::uint32_t first, std::uint32_t second) {
     return (std::uint64_t{first} << 32) | second;
 }
 
+// Shapes closer than this count as touching, not overlapping: exactly touching boxes come
+// out of Bullet's tests a few micrometres either side of zero.
+constexpr btScalar kTouching = 1e-5f;
+
 // Bullet's closest-point algorithms report the signed distance of the shapes; a negative
 // one means they truly intersect.
 class PenetrationResult : public btManifoldResult {
@@ -23,7 +27,7 @@ public:
         m_closestPointDistanceThreshold = 0;
     }
     void addContactPoint(const btVector3&, const btVector3&, btScalar depth) override {
-        if (depth < 0)
+        if (depth < -kTouching)
             penetrating = true;
     }
     bool penetrating = false;
@@ -53,15 +57,17 @@ bool PhysicsScene::Impl::Penetrating(const btCollisionObject& a, const btCollisi
                                       -1);
     const btCollisionObjectWrapper wb(nullptr, b.getCollisionShape(), &b, b.getWorldTransform(), -1,
                                       -1);
+    dispatcher.testingPair = true;
     btCollisionAlgorithm* algorithm =
         dispatcher.findAlgorithm(&wa, &wb, nullptr, BT_CLOSEST_POINT_ALGORITHMS);
-    if (!algorithm)
-        return false;
     PenetrationResult result(&wa, &wb);
-    algorithm->processCollision(&wa, &wb, world.getDispatchInfo(), &result);
-    // Bullet allocates algorithms from its own pool: destroy in place, then give it back.
-    algorithm->~btCollisionAlgorithm();
-    dispatcher.freeCollisionAlgorithm(algorithm);
+    if (algorithm) {
+        algorithm->processCollision(&wa, &wb, world.getDispatchInfo(), &result);
+        // Bullet allocates algorithms from its own pool: destroy in place, then give it back.
+        algorithm->~btCollisionAlgorithm();
+        dispatcher.freeCollisionAlgorithm(algorithm);
+    }
+    dispatcher.testingPair = false;
     return result.penetrating;
 }
 
