@@ -1,0 +1,157 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "host/physics/PhysicsScene.h"
+
+using namespace Vintrel;
+using namespace Vintrel::Host::Physics;
+
+namespace {
+
+constexpr float kDt = 1.0f / 60.0f;
+
+class RigidBodies : public ::testing::Test {
+protected:
+    ColliderId Box(Vector3 position, Vector3 size = {1, 1, 1}) {
+        ColliderDesc desc;
+        desc.shape = BoxShape{{}, size};
+        desc.pose.position = position;
+        return scene.AddCollider(desc);
+    }
+    ColliderId Body(Vector3 position, BodyDesc body) {
+        const ColliderId id = Box(position);
+        scene.AddBody(id, body);
+        return id;
+    }
+    void Steps(int n) {
+        for (int i = 0; i < n; ++i)
+            scene.Step(kDt);
+    }
+    PhysicsScene scene;
+};
+
+}  // namespace
+
+TEST_F(RigidBodies, GravityAndNoGravity) {
+    const ColliderId falling = Body({0, 10, 0}, {});
+    const ColliderId floating = Body({5, 10, 0}, {.useGravity = false});
+    Steps(60);
+    EXPECT_NEAR(scene.GetVelocity(falling).y, -9.81f, 1e-3f);
+    // Semi-implicit Euler: the fall after n steps is g dt² n(n+1)/2.
+    EXPECT_NEAR(scene.GetPose(falling).position.y, 10 - 9.81f * kDt * kDt * 60 * 61 / 2, 1e-3f);
+    EXPECT_EQ(scene.GetPose(floating).position, (Vector3{5, 10, 0}));
+    scene.SetUseGravity(floating, true);
+    scene.SetGravity({0, 0, 1});
+    Steps(1);
+    EXPECT_NEAR(scene.GetVelocity(floating).z, kDt, 1e-6f);
+    EXPECT_NEAR(scene.GetVelocity(falling).z, kDt, 1e-6f);
+}
+
+TEST_F(RigidBodies, AddedForceActsForOneStepOnly) {
+    const ColliderId body = Body({0, 0, 0}, {.mass = 2, .useGravity = false});
+    scene.AddForce(body, {0, 0, 100});
+    scene.AddForce(body, {0, 0, 100});
+    Steps(1);
+    EXPECT_NEAR(scene.GetVelocity(body).z, 200 / 2.0f * kDt, 1e-4f);
+    Steps(10);
+    EXPECT_NEAR(scene.GetVelocity(body).z, 200 / 2.0f * kDt, 1e-4f);
+}
+
+TEST_F(RigidBodies, ForceOnAKinematicBodyIsDroppedButCountsOnceItIsSimulated) {
+    const ColliderId thrown = Body({0, 0, 0}, {.isKinematic = true, .useGravity = false});
+    scene.AddForce(thrown, {0, 0, 50});
+    Steps(1);  // kinematic at this step: nothing
+    scene.SetKinematic(thrown, false);
+    EXPECT_EQ(scene.GetVelocity(thrown), Vector3{});
+    // Made simulated, then pushed, in the same frame: the push counts.
+    scene.AddForce(thrown, {0, 0, 50});
+    Steps(1);
+    EXPECT_NEAR(scene.GetVelocity(thrown).z, 50 * kDt, 1e-4f);
+}
+
+TEST_F(RigidBodies, KinematicBodiesFollowPosesAndKeepTheirVelocityForLater) {
+    const ColliderId limb = Body({0, 5, 0}, {.isKinematic = true});
+    Steps(30);
+    EXPECT_EQ(scene.GetPose(limb).position, (Vector3{0, 5, 0}));
+    scene.SetPose(limb, {{1, 6, 0}, {}, {1, 1, 1}});
+    Steps(1);
+    EXPECT_EQ(scene.GetPose(limb).position, (Vector3{1, 6, 0}));
+    scene.SetVelocity(limb, {0, 5, 0});
+    EXPECT_EQ(scene.GetVelocity(limb), (Vector3{0, 5, 0}));
+    scene.SetKinematic(limb, false);
+    EXPECT_EQ(scene.GetVelocity(limb), (Vector3{0, 5, 0}));
+    Steps(1);
+    EXPECT_NEAR(scene.GetVelocity(limb).y, 5 - 9.81f * kDt, 1e-4f);
+    EXPECT_GT(scene.GetPose(limb).position.y, 6.0f);
+    // Kinematic again: it stays where the simulation left it.
+    const Pose left = scene.GetPose(limb);
+    scene.SetKinematic(limb, true);
+    Steps(10);
+    EXPECT_EQ(scene.GetPose(limb).position, left.position);
+}
+
+TEST_F(RigidBodies, DragDecaysVelocityExponentially) {
+    const ColliderId body =
+        Body({0, 0, 0}, {.useGravity = false, .drag = 2, .velocity = {0, 0, 10}});
+    Steps(60);
+    EXPECT_NEAR(scene.GetVelocity(body).z, 10 * std::exp(-2.0f), 1e-3f);
+}
+
+TEST_F(RigidBodies, ABoxComesToRestOnTheFloorAndPassesThroughTriggers) {
+    Box({0, -0.5f, 0}, {20, 1, 20});
+    ColliderDesc gate;
+    gate.shape = BoxShape{{}, {4, 0.5f, 4}};
+    gate.pose.position = {0, 3, 0};
+    gate.isTrigger = true;
+    scene.AddCollider(gate);
+    const ColliderId crate = Body({0, 5, 0}, {});
+    bool entered = false;
+    for (int i = 0; i < 240; ++i) {
+        scene.Step(kDt);
+        entered = entered || !scene.CollectTriggerEnters().empty();
+    }
+    EXPECT_TRUE(entered);
+    EXPECT_NEAR(scene.GetPose(crate).position.y, 0.5f, 0.02f);
+    EXPECT_NEAR(scene.GetVelocity(crate).y, 0.0f, 0.05f);
+    // The resting crate is seen by rays at its simulated pose.
+    const auto hit = scene.RayCast({0, 3, 0}, Vector3::Down(), 5);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->collider, crate);
+}
+
+TEST_F(RigidBodies, TheCentreOffsetIsKeptOutOfThePose) {
+    ColliderDesc desc;
+    desc.shape = SphereShape{{0, 0, 2}, 0.5f};
+    desc.pose.position = {1, 0, 0};
+    const ColliderId id = scene.AddCollider(desc);
+    scene.AddBody(id, {.useGravity = false, .velocity = {1, 0, 0}});
+    Steps(60);
+    EXPECT_NEAR(scene.GetPose(id).position.x, 2, 1e-3f);
+    EXPECT_NEAR(scene.GetPose(id).position.z, 0, 1e-5f);
+    scene.RemoveBody(id);
+    EXPECT_NEAR(scene.GetPose(id).position.x, 2, 1e-3f);
+    EXPECT_FALSE(scene.HasBody(id));
+}
+
+TEST_F(RigidBodies, RefusedBodiesAndValues) {
+    ColliderDesc plane;
+    plane.shape = PlaneShape{};
+    const ColliderId ground = scene.AddCollider(plane);
+    EXPECT_THROW(scene.AddBody(ground, {.isKinematic = true}), std::invalid_argument);
+    ColliderDesc mesh;
+    mesh.shape = MeshShape{{{0, 0, 0}, {0, 0, 1}, {1, 0, 0}}, {0, 1, 2}};
+    const ColliderId ramp = scene.AddCollider(mesh);
+    EXPECT_THROW(scene.AddBody(ramp, {}), std::invalid_argument);
+    scene.AddBody(ramp, {.isKinematic = true});
+    EXPECT_THROW(scene.SetKinematic(ramp, false), std::invalid_argument);
+
+    const ColliderId box = Box({});
+    EXPECT_THROW(scene.GetVelocity(box), std::logic_error);
+    EXPECT_THROW(scene.AddBody(box, {.mass = 0}), std::invalid_argument);
+    EXPECT_THROW(scene.AddBody(box, {.drag = -1}), std::invalid_argument);
+    scene.AddBody(box, {});
+    EXPECT_THROW(scene.AddBody(box, {}), std::logic_error);
+    EXPECT_THROW(scene.SetMass(box, NAN), std::invalid_argument);
+    EXPECT_THROW(scene.Step(-kDt), std::invalid_argument);
+}
