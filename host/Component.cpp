@@ -45,12 +45,18 @@ void Component::StopAllRoutines() {
 }
 
 void Hooks::TriggerEnter(Component& c, Collider& other) {
+    if (!c.awoken_ || c.destroyed_)
+        return;
     c.world().Guard(c, "OnTriggerEnter", [&] { c.OnTriggerEnter(other); });
 }
 void Hooks::PointerDown(Component& c, const PointerEvent& e) {
+    if (!c.awoken_ || c.destroyed_)
+        return;
     c.world().Guard(c, "OnPointerDown", [&] { c.OnPointerDown(e); });
 }
 void Hooks::PointerUp(Component& c, const PointerEvent& e) {
+    if (!c.awoken_ || c.destroyed_)
+        return;
     c.world().Guard(c, "OnPointerUp", [&] { c.OnPointerUp(e); });
 }
 

@@ -135,8 +135,10 @@ public:
     // Fields described after this stand under the heading.
     void Heading(std::string heading) { heading_ = std::move(heading); }
 
-    template <class T>
-    void Field(std::string name, T Owner::*member);
+    // `member` may belong to a base class of Owner.
+    template <class T, class Base>
+    requires std::is_base_of_v<Base, Owner>
+    void Field(std::string name, T Base::*member);
 
     void Method(std::string name, void (Owner::*fn)()) {
         Add(std::move(name), FieldKind::Event,
@@ -366,8 +368,9 @@ const TypeDesc* ComponentRegistry::TypeOf() {
 }
 
 template <class Owner>
-template <class T>
-void Description<Owner>::Field(std::string name, T Owner::*member) {
+template <class T, class Base>
+requires std::is_base_of_v<Base, Owner>
+void Description<Owner>::Field(std::string name, T Base::*member) {
     FieldDesc f;
     f.name = std::move(name);
     f.heading = heading_;

@@ -1,0 +1,72 @@
+#pragma once
+// Collider components: a shape on an object that takes part in trigger contact and ray casts.
+// The collider follows its object's world pose every frame; the component's enabled flag and
+// `isTrigger` may change at any time.
+
+#include <optional>
+
+#include "host/Description.h"
+#include "host/physics/PhysicsTypes.h"
+
+namespace Vintrel::Host {
+
+class PhysicsService;
+class Rigidbody;
+
+class Collider : public Component {
+public:
+    bool isTrigger = false;
+
+    void SetTrigger(bool trigger);
+    bool IsTrigger() const { return isTrigger; }
+    // The rigid body on the same object, if any.
+    Rigidbody* attachedRigidbody() const;
+    // The shape in the object's local space.
+    virtual Physics::Shape MakeShape() const = 0;
+    // Pushes a changed shape (after editing centre or size at run time).
+    void RefreshShape();
+
+    // For the physics service only.
+    Physics::ColliderId physicsId() const { return id_; }
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
+    Collider() = default;
+    Collider(const Collider& o) : Component(o), isTrigger(o.isTrigger) {}
+
+private:
+    friend class PhysicsService;
+    Physics::ColliderId id_{};
+    PhysicsService* service_ = nullptr;
+};
+
+class BoxCollider : public ComponentOf<BoxCollider, Collider> {
+public:
+    Vector3 center{};
+    Vector3 size{1, 1, 1};
+    Physics::Shape MakeShape() const override { return Physics::BoxShape{center, size}; }
+    static void Describe(Description<BoxCollider>& d);
+};
+
+class SphereCollider : public ComponentOf<SphereCollider, Collider> {
+public:
+    Vector3 center{};
+    float radius = 0.5f;
+    Physics::Shape MakeShape() const override { return Physics::SphereShape{center, radius}; }
+    static void Describe(Description<SphereCollider>& d);
+};
+
+class CapsuleCollider : public ComponentOf<CapsuleCollider, Collider> {
+public:
+    Vector3 center{};
+    float radius = 0.5f;
+    float height = 2.0f;
+    std::int32_t direction = 1;  // 0 = X, 1 = Y, 2 = Z
+    Physics::Shape MakeShape() const override {
+        return Physics::CapsuleShape{center, radius, height, direction};
+    }
+    static void Describe(Description<CapsuleCollider>& d);
+};
+
+}  // namespace Vintrel::Host

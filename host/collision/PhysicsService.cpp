@@ -1,0 +1,148 @@
+#include "host/collision/PhysicsService.h"
+
+#include <algorithm>
+
+#include "host/collision/Rigidbody.h"
+
+namespace Vintrel::Host {
+
+PhysicsService& PhysicsOf(World& world) {
+    if (auto* s = world.FindService<PhysicsService>())
+        return *s;
+    return world.AddService<PhysicsService>();
+}
+
+namespace {
+Physics::Pose PoseOf(const Transform& t) {
+    return {t.position(), t.rotation(), t.lossyScale()};
+}
+}  // namespace
+
+void PhysicsService::Register(Collider& c) {
+    if (c.id_)
+        return;
+    Physics::ColliderDesc desc;
+    desc.shape = c.MakeShape();
+    desc.pose = PoseOf(c.transform());
+    desc.isTrigger = c.isTrigger;
+    desc.enabled = true;
+    c.id_ = scene_.AddCollider(desc);
+    c.service_ = this;
+    if (slots_.size() <= c.id_.index)
+        slots_.resize(c.id_.index + 1, nullptr);
+    slots_[c.id_.index] = &c;
+    order_.push_back(&c);
+    if (auto* body = c.gameObject().GetComponent<Rigidbody>(); body && body->isActiveAndEnabled()) {
+        AttachBody(*body);
+    }
+}
+
+void PhysicsService::Unregister(Collider& c) {
+    if (!c.id_)
+        return;
+    if (auto* body = c.gameObject().GetComponent<Rigidbody>())
+        body->attached_ = false;
+    scene_.RemoveCollider(c.id_);
+    slots_[c.id_.index] = nullptr;
+    std::erase(order_, &c);
+    c.id_ = {};
+    c.service_ = nullptr;
+}
+
+void PhysicsService::AttachBody(Rigidbody& body) {
+    Collider* c = body.gameObject().GetComponent<Collider>();
+    if (!c || !c->id_ || body.attached_)
+        return;
+    Physics::BodyDesc desc;
+    desc.mass = body.mass;
+    desc.isKinematic = body.isKinematic;
+    desc.useGravity = body.useGravity;
+    desc.drag = body.drag;
+    desc.velocity = body.velocity_;
+    scene_.AddBody(c->id_, desc);
+    body.attached_ = true;
+    if (body.pendingForce_.SqrMagnitude() > 0) {
+        scene_.AddForce(c->id_, body.pendingForce_);
+        body.pendingForce_ = {};
+    }
+}
+
+void PhysicsService::DetachBody(Rigidbody& body) {
+    Collider* c = body.gameObject().GetComponent<Collider>();
+    if (c && c->id_ && body.attached_) {
+        body.velocity_ = scene_.GetVelocity(c->id_);
+        scene_.RemoveBody(c->id_);
+    }
+    body.attached_ = false;
+}
+
+Collider* PhysicsService::Lookup(Physics::ColliderId id) const {
+    return id.index < slots_.size() ? slots_[id.index] : nullptr;
+}
+
+void PhysicsService::PhysicsPhase(World& world) {
+    // Colliders follow their objects; simulated bodies are moved by the step and their
+    // objects follow them.
+    std::vector<Collider*> simulated;
+    for (Collider* c : order_) {
+        auto* body = c->gameObject().GetComponent<Rigidbody>();
+        if (body && body->attached_ && !body->isKinematic) {
+            simulated.push_back(c);
+            // A transform moved by code since the last step moves the body with it.
+            const Physics::Pose now = PoseOf(c->transform());
+            const Physics::Pose last = scene_.GetPose(c->id_);
+            if (!(now.position == last.position) || !(now.rotation == last.rotation)) {
+                scene_.SetPose(c->id_, now);
+            }
+            continue;
+        }
+        scene_.SetPose(c->id_, PoseOf(c->transform()));
+    }
+    if (world.time().deltaTime > 0)
+        scene_.Step(world.time().deltaTime);
+    for (Collider* c : simulated) {
+        const Physics::Pose p = scene_.GetPose(c->id_);
+        c->transform().SetPosition(p.position);
+        c->transform().SetRotation(p.rotation);
+    }
+
+    // The vector is ours: handlers may add, remove or switch colliders while we walk it.
+    const std::vector<Physics::TriggerEnter> enters = scene_.CollectTriggerEnters();
+    for (const Physics::TriggerEnter& e : enters) {
+        Collider* a = Lookup(e.a);
+        Collider* b = Lookup(e.b);
+        if (!a || !b || a->physicsId() != e.a || b->physicsId() != e.b)
+            continue;
+        Ref<Collider> ra(a), rb(b);
+        // Both colliders must still be in the scene (not disabled, deactivated or switched
+        // off by an earlier handler) for each delivery.
+        auto stillTouching = [&] {
+            return ra && rb && ra->physicsId() == e.a && rb->physicsId() == e.b;
+        };
+        for (auto [self, other] : {std::pair{&ra, &rb}, std::pair{&rb, &ra}}) {
+            if (!stillTouching())
+                break;
+            GameObject& owner = (*self)->gameObject();
+            // Components added by a handler wait for the next contact.
+            const std::size_t n = owner.components().size();
+            for (std::size_t i = 0; i < n && i < owner.components().size(); ++i) {
+                if (!stillTouching())
+                    break;
+                Hooks::TriggerEnter(*owner.components()[i], **other);
+            }
+        }
+    }
+}
+
+std::optional<RaycastHit> PhysicsService::Raycast(Vector3 origin, Vector3 direction,
+                                                  float maxDistance) {
+    const auto hit = scene_.RayCast(origin, direction, maxDistance);
+    if (!hit)
+        return std::nullopt;
+    Collider* c = Lookup(hit->collider);
+    if (!c)
+        return std::nullopt;
+    return RaycastHit{c, hit->point, hit->normal, hit->distance};
+}
+
+}  // namespace Vintrel::Host

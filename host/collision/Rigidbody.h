@@ -1,0 +1,38 @@
+#pragma once
+// A rigid body on an object with a collider: velocity, mass, drag, gravity and a kinematic
+// flag. Kinematic bodies follow their transform; the others are moved by the physics step.
+
+#include "host/Description.h"
+
+namespace Vintrel::Host {
+
+class PhysicsService;
+
+class Rigidbody : public ComponentOf<Rigidbody> {
+public:
+    float mass = 1;
+    float drag = 0;
+    bool useGravity = true;
+    bool isKinematic = false;
+
+    Vector3 velocity() const;
+    void SetVelocity(Vector3 v);
+    void SetKinematic(bool kinematic);
+    void SetUseGravity(bool use);
+    // A continuous force applied during the next physics step.
+    void AddForce(Vector3 force);
+
+    static void Describe(Description<Rigidbody>& d);
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    friend class PhysicsService;
+    Vector3 velocity_{};
+    Vector3 pendingForce_{};
+    bool attached_ = false;  // a body exists in the physics scene for this object's collider
+};
+
+}  // namespace Vintrel::Host

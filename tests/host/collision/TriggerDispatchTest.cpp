@@ -1,0 +1,176 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "host/World.h"
+#include "host/collision/Collider.h"
+#include "host/collision/PhysicsService.h"
+#include "host/collision/Rigidbody.h"
+
+using namespace Vintrel;
+using namespace Vintrel::Host;
+
+namespace {
+
+// Logs "<own object>:<other object>" for every trigger enter it receives.
+struct ContactLog : ComponentOf<ContactLog> {
+    std::vector<std::string>* log = nullptr;
+    std::function<void(ContactLog&, Collider&)> onEnter;
+    void OnTriggerEnter(Collider& other) override {
+        log->push_back(gameObject().name() + ":" + other.gameObject().name());
+        if (onEnter)
+            onEnter(*this, other);
+    }
+};
+
+class TriggerDispatch : public ::testing::Test {
+protected:
+    GameObject& Cone(const std::string& name, float z, bool trigger) {
+        GameObject& o = world.CreateObject(name);
+        o.transform().SetPosition({0, 0.5f, z});
+        auto& box = o.AddComponent<BoxCollider>();
+        box.size = {0.8f, 1, 0.8f};
+        box.SetTrigger(trigger);
+        box.RefreshShape();
+        o.AddComponent<Rigidbody>().SetKinematic(true);
+        o.AddComponent<ContactLog>().log = &log;
+        o.AddComponent<ContactLog>().log = &log;  // both components of an object hear it
+        return o;
+    }
+    void Frame() { world.Step(1.0f / 60); }
+
+    std::vector<std::string> log;
+    World world;
+};
+
+}  // namespace
+
+TEST_F(TriggerDispatch, ReachesEveryComponentOfBothObjectsOncePerStartOfOverlap) {
+    GameObject& stacked = Cone("Stacked", 0, false);
+    Cone("Free", 3, true);
+    Frame();
+    EXPECT_TRUE(log.empty());
+    stacked.transform().SetPosition({0, 0.5f, 2.5f});
+    Frame();
+    EXPECT_EQ(log, (std::vector<std::string>{"Stacked:Free", "Stacked:Free", "Free:Stacked",
+                                             "Free:Stacked"}));
+    log.clear();
+    for (int i = 0; i < 5; ++i) {  // the overlap lasts: nothing more
+        stacked.transform().Translate({0, 0, 0.01f});
+        Frame();
+    }
+    EXPECT_TRUE(log.empty());
+}
+
+TEST_F(TriggerDispatch, SwitchingATriggerSolidDuringTheOverlapDoesNotRefire) {
+    GameObject& a = Cone("A", 0, false);
+    GameObject& b = Cone("B", 0.5f, true);
+    Frame();
+    EXPECT_EQ(log.size(), 4u);
+    log.clear();
+    b.GetComponent<BoxCollider>()->SetTrigger(false);  // joined the stack: solid now
+    Frame();
+    b.GetComponent<BoxCollider>()->SetTrigger(true);  // left it again, still touching
+    Frame();
+    EXPECT_TRUE(log.empty());
+    (void)a;
+}
+
+TEST_F(TriggerDispatch, ADisabledColliderLeavesAndReEnablingEntersAgain) {
+    Cone("A", 0, false);
+    GameObject& b = Cone("B", 0.5f, true);
+    Frame();
+    log.clear();
+    b.GetComponent<BoxCollider>()->SetEnabled(false);
+    Frame();
+    EXPECT_TRUE(log.empty());
+    b.GetComponent<BoxCollider>()->SetEnabled(true);
+    Frame();
+    EXPECT_EQ(log.size(), 4u);
+}
+
+TEST_F(TriggerDispatch, AJumpOfPositionOverlapsOnlyWhereItLands) {
+    GameObject& a = Cone("A", 0, false);
+    Cone("B", 5, true);
+    Frame();
+    a.transform().SetPosition({0, 0.5f, 10});  // straight through B in one frame
+    Frame();
+    EXPECT_TRUE(log.empty());
+}
+
+TEST_F(TriggerDispatch, DestroyingAnObjectDuringTheDispatchIsSafe) {
+    GameObject& a = Cone("A", 0, false);
+    GameObject& b = Cone("B", 0.5f, true);
+    Cone("C", -0.5f, true);
+    a.GetComponent<ContactLog>()->onEnter = [](ContactLog& self, Collider& other) {
+        self.world().Destroy(other.gameObject());
+    };
+    Frame();
+    // Destroy waits for the end of the frame: every pair of this frame is still delivered.
+    EXPECT_EQ(log.size(), 8u);
+    log.clear();
+    Frame();
+    EXPECT_TRUE(log.empty());
+    EXPECT_EQ(PhysicsOf(world).colliderCount(), 1u);
+    (void)b;
+}
+
+TEST_F(TriggerDispatch, DeactivatingAnObjectInAHandlerStopsItsRemainingDeliveries) {
+    GameObject& a = Cone("A", 0, false);
+    Cone("B", 0.5f, true);
+    a.GetComponent<ContactLog>()->onEnter = [](ContactLog&, Collider& other) {
+        other.gameObject().SetActive(false);  // its collider leaves the scene at once
+    };
+    Frame();
+    EXPECT_EQ(log, (std::vector<std::string>{"A:B"}));
+}
+
+TEST_F(TriggerDispatch, ASceneSwitchRequestedByAHandlerHappensAtTheEndOfTheFrame) {
+    GameObject& a = Cone("A", 0, false);
+    Cone("B", 0.5f, true);
+    a.GetComponent<ContactLog>()->onEnter = [](ContactLog& self, Collider&) {
+        self.world().RequestSceneSwitch("Next", 1, [](World&, Scene&) {});
+    };
+    Frame();
+    EXPECT_EQ(log.size(), 4u);
+    EXPECT_EQ(world.activeScene().name(), "Next");
+    EXPECT_EQ(PhysicsOf(world).colliderCount(), 0u);
+}
+
+TEST(Raycast, HitsTheFloorWithinReachAndIgnoresTheColliderItStartsIn) {
+    World world;
+    GameObject& floor = world.CreateObject("Floor");
+    auto& fb = floor.AddComponent<BoxCollider>();
+    fb.size = {10, 1, 10000};
+    fb.center = {0, -0.5f, 5000};
+    fb.RefreshShape();
+    GameObject& cone = world.CreateObject("Cone");
+    cone.transform().SetPosition({0.3f, 0.5f, 6000});
+    cone.AddComponent<BoxCollider>();
+    world.Step(1.0f / 60);
+    auto& physics = PhysicsOf(world);
+    const auto hit = physics.Raycast(cone.transform().position(), Vector3::Down(), 3);
+    ASSERT_TRUE(hit.has_value());
+    EXPECT_EQ(hit->collider, &fb);
+    EXPECT_NEAR(hit->distance, 0.5f, 1e-4f);
+    EXPECT_FALSE(physics.Raycast(cone.transform().position(), Vector3::Down(), 0.4f).has_value());
+    // Off the edge of the track: nothing below.
+    EXPECT_FALSE(physics.Raycast({6, 0.5f, 10}, Vector3::Down(), 3).has_value());
+}
+
+TEST(Rigidbody, SimulatedBodiesFallAndMoveTheirObjects) {
+    World world;
+    GameObject& ball = world.CreateObject("Ball");
+    ball.transform().SetPosition({0, 10, 0});
+    ball.AddComponent<SphereCollider>();
+    auto& body = ball.AddComponent<Rigidbody>();
+    for (int i = 0; i < 60; ++i)
+        world.Step(1.0f / 60);
+    EXPECT_LT(ball.transform().position().y, 6.0f);  // about 4.9 units in one second
+    EXPECT_LT(body.velocity().y, -8.0f);
+    body.SetKinematic(true);
+    const float y = ball.transform().position().y;
+    world.Step(1.0f / 60);
+    EXPECT_FLOAT_EQ(ball.transform().position().y, y);
+}
