@@ -1,0 +1,420 @@
+#include "render/Renderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+#include <string>
+
+#include "render/GlProgram.h"
+#include "render/Matrix4.h"
+#include "render/Shaders.h"
+
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_ONLY_PNG
+#define STBI_ONLY_JPEG
+#include <stb/stb_image.h>
+
+namespace Vintrel::Render {
+namespace {
+
+enum FlatMode { kPlain = 0, kTextured = 1, kGlyphs = 2, kDot = 3 };
+
+GLuint UploadAtlas(const Font& font) {
+    GLuint t = 0;
+    glGenTextures(1, &t);
+    glBindTexture(GL_TEXTURE_2D, t);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, font.AtlasWidth(), font.AtlasHeight(), 0, GL_RED,
+                 GL_UNSIGNED_BYTE, font.Atlas().data());
+    glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    return t;
+}
+
+// Inverse transpose of the model matrix's rotation and scale, so normals stay perpendicular
+// under non-uniform scale. A zero scale axis gets a huge factor; the shader normalises.
+std::array<float, 9> NormalMatrix(Quaternion r, Vector3 s) {
+    const auto inv = [](float v) { return std::fabs(v) > 1e-6f ? 1.0f / v : 1e6f; };
+    const Vector3 ax = r * Vector3{inv(s.x), 0, 0};
+    const Vector3 ay = r * Vector3{0, inv(s.y), 0};
+    const Vector3 az = r * Vector3{0, 0, inv(s.z)};
+    return {ax.x, ax.y, ax.z, ay.x, ay.y, ay.z, az.x, az.y, az.z};
+}
+
+}  // namespace
+
+CanvasMetrics MeasureCanvas(const CanvasSettings& s, int fw, int fh) {
+    const float w = static_cast<float>(std::max(fw, 1));
+    const float h = static_cast<float>(std::max(fh, 1));
+    const float scale = std::min(w / s.referenceWidth, h / s.referenceHeight);
+    return {scale, w / scale, h / scale};
+}
+
+Renderer::Renderer(const RendererOptions& options)
+    : regular_(Font::Load(options.regularFont)), bold_(Font::Load(options.boldFont)) {
+    litProgram_ = BuildProgram("lit", Shaders::kLitVertex, Shaders::kLitFragment);
+    flatProgram_ = BuildProgram("flat", Shaders::kFlatVertex, Shaders::kFlatFragment);
+    const auto lit = [&](const char* n) { return glGetUniformLocation(litProgram_, n); };
+    const auto flat = [&](const char* n) { return glGetUniformLocation(flatProgram_, n); };
+    u_ = {lit("uViewProjection"), lit("uModel"),   lit("uNormalMatrix"),   lit("uUvOffset"),
+          lit("uColor"),          lit("uTexture"), lit("uHasTexture"),     lit("uToLight"),
+          lit("uLightColor"),     lit("uAmbient"), lit("uCameraPosition"), flat("uViewProjection"),
+          flat("uTexture"),       flat("uMode")};
+    regularAtlas_ = UploadAtlas(regular_);
+    boldAtlas_ = UploadAtlas(bold_);
+
+    glGenVertexArrays(1, &flatArray_);
+    glGenBuffers(1, &flatBuffer_);
+    glBindVertexArray(flatArray_);
+    glBindBuffer(GL_ARRAY_BUFFER, flatBuffer_);
+    const auto stride = static_cast<GLsizei>(sizeof(FlatVertex));
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(FlatVertex, u)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(FlatVertex, r)));
+    glBindVertexArray(0);
+
+    // Built-in primitives take the first handles, in the order of the Primitive enumeration.
+    for (auto p : {Primitive::Box, Primitive::Cylinder, Primitive::Cone, Primitive::Sphere,
+                   Primitive::Plane, Primitive::Quad}) {
+        UploadMesh(MakePrimitive(p));
+    }
+}
+
+Renderer::~Renderer() {
+    for (const GpuMesh& m : meshes_) {
+        glDeleteVertexArrays(1, &m.vertexArray);
+        glDeleteBuffers(1, &m.vertexBuffer);
+        glDeleteBuffers(1, &m.indexBuffer);
+    }
+    if (!textures_.empty()) {
+        glDeleteTextures(static_cast<GLsizei>(textures_.size()), textures_.data());
+    }
+    glDeleteTextures(1, &regularAtlas_);
+    glDeleteTextures(1, &boldAtlas_);
+    glDeleteVertexArrays(1, &flatArray_);
+    glDeleteBuffers(1, &flatBuffer_);
+    glDeleteProgram(litProgram_);
+    glDeleteProgram(flatProgram_);
+}
+
+MeshHandle Renderer::UploadMesh(const MeshData& mesh) {
+    for (std::uint32_t i : mesh.indices) {
+        if (i >= mesh.vertices.size()) {
+            throw std::invalid_argument("mesh index " + std::to_string(i) + " is past its " +
+                                        std::to_string(mesh.vertices.size()) + " vertices");
+        }
+    }
+    GpuMesh g;
+    glGenVertexArrays(1, &g.vertexArray);
+    glGenBuffers(1, &g.vertexBuffer);
+    glGenBuffers(1, &g.indexBuffer);
+    glBindVertexArray(g.vertexArray);
+    glBindBuffer(GL_ARRAY_BUFFER, g.vertexBuffer);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.vertices.size() * sizeof(Vertex)),
+                 mesh.vertices.data(), GL_STATIC_DRAW);
+    const auto stride = static_cast<GLsizei>(sizeof(Vertex));
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(Vertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(Vertex, normal)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(Vertex, uv)));
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.indexBuffer);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(std::uint32_t)),
+                 mesh.indices.data(), GL_STATIC_DRAW);
+    glBindVertexArray(0);
+    g.indexCount = static_cast<GLsizei>(mesh.indices.size());
+    meshes_.push_back(g);
+    return {static_cast<std::uint32_t>(meshes_.size())};
+}
+
+TextureHandle Renderer::UploadTexture(int width, int height, std::span<const std::uint8_t> rgba) {
+    if (width <= 0 || height <= 0 ||
+        rgba.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4) {
+        throw std::invalid_argument("texture of " + std::to_string(width) + " x " +
+                                    std::to_string(height) + " needs " +
+                                    std::to_string(std::max(width, 0) * std::max(height, 0) * 4) +
+                                    " bytes of RGBA, got " + std::to_string(rgba.size()));
+    }
+    GLuint t = 0;
+    glGenTextures(1, &t);
+    glBindTexture(GL_TEXTURE_2D, t);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    // Rows go in bottom first so that texture coordinate (0, 0) is the bottom-left corner.
+    const auto rowBytes = static_cast<std::size_t>(width) * 4;
+    for (int y = 0; y < height; ++y) {
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, y, width, 1, GL_RGBA, GL_UNSIGNED_BYTE,
+                        rgba.data() + static_cast<std::size_t>(height - 1 - y) * rowBytes);
+    }
+    glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    textures_.push_back(t);
+    return {static_cast<std::uint32_t>(textures_.size())};
+}
+
+TextureHandle Renderer::LoadTexture(const std::string& path) {
+    int w = 0, h = 0, channels = 0;
+    stbi_uc* pixels = stbi_load(path.c_str(), &w, &h, &channels, 4);
+    if (!pixels) {
+        throw std::runtime_error("cannot read image " + path + ": " + stbi_failure_reason());
+    }
+    const std::span<const std::uint8_t> data(pixels, static_cast<std::size_t>(w) * h * 4);
+    TextureHandle t;
+    try {
+        t = UploadTexture(w, h, data);
+    } catch (...) {
+        stbi_image_free(pixels);
+        throw;
+    }
+    stbi_image_free(pixels);
+    return t;
+}
+
+const Renderer::GpuMesh& Renderer::MeshFor(MeshHandle h) const {
+    if (h.id == 0 || h.id > meshes_.size()) {
+        throw std::invalid_argument("draw list names mesh " + std::to_string(h.id) +
+                                    ", which this renderer did not make");
+    }
+    return meshes_[h.id - 1];
+}
+
+GLuint Renderer::TextureFor(TextureHandle h) const {
+    if (h.id == 0)
+        return 0;
+    if (h.id > textures_.size()) {
+        throw std::invalid_argument("draw list names texture " + std::to_string(h.id) +
+                                    ", which this renderer did not make");
+    }
+    return textures_[h.id - 1];
+}
+
+void Renderer::DrawMeshes(const DrawList& list, const std::vector<std::uint32_t>& order) {
+    for (std::uint32_t i : order) {
+        const MeshInstance& m = list.meshes[i];
+        const GpuMesh& g = MeshFor(m.mesh);
+        const Matrix4 model = Matrix4::TranslationRotationScale(m.position, m.rotation, m.scale);
+        const auto normal = NormalMatrix(m.rotation, m.scale);
+        glUniformMatrix4fv(u_.model, 1, GL_FALSE, model.m.data());
+        glUniformMatrix3fv(u_.normalMatrix, 1, GL_FALSE, normal.data());
+        glUniform4f(u_.color, m.color.r, m.color.g, m.color.b, m.color.a);
+        glUniform2f(u_.uvOffset, m.textureOffset.x, m.textureOffset.y);
+        const GLuint texture = TextureFor(m.texture);
+        glUniform1i(u_.hasTexture, texture != 0);
+        if (texture)
+            glBindTexture(GL_TEXTURE_2D, texture);
+        glBindVertexArray(g.vertexArray);
+        glDrawElements(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr);
+        ++stats_.drawCalls;
+        ++stats_.meshesDrawn;
+    }
+}
+
+void Renderer::AddQuad(Vector3 o, Vector3 ax, Vector3 ay, Float2 uv0, Float2 uv1, Color c,
+                       GLuint texture, int mode, bool depthTest) {
+    if (batches_.empty() || batches_.back().texture != texture || batches_.back().mode != mode ||
+        batches_.back().depthTest != depthTest) {
+        batches_.push_back({static_cast<GLint>(flat_.size()), 0, texture, mode, depthTest});
+    }
+    const Vector3 p[4] = {o, o + ax, o + ax + ay, o + ay};
+    const Float2 uv[4] = {uv0, {uv1.x, uv0.y}, uv1, {uv0.x, uv1.y}};
+    for (int k : {0, 1, 2, 0, 2, 3}) {
+        flat_.push_back({p[k].x, p[k].y, p[k].z, uv[k].x, uv[k].y, c.r, c.g, c.b, c.a});
+    }
+    batches_.back().count += 6;
+}
+
+void Renderer::AddText(Font& font, GLuint atlas, const TextBlock& block, Vector3 origin, Vector3 ax,
+                       Vector3 ay, Color c, bool depthTest) {
+    glyphs_.clear();
+    font.Layout(block, glyphs_);
+    for (const GlyphQuad& q : glyphs_) {
+        AddQuad(origin + ax * q.x0 + ay * q.y0, ax * (q.x1 - q.x0), ay * (q.y1 - q.y0),
+                {q.u0, q.v0}, {q.u1, q.v1}, c, atlas, kGlyphs, depthTest);
+    }
+}
+
+void Renderer::BuildWorldBatches(const DrawList& list) {
+    for (const LineStrip& line : list.lines) {
+        const std::size_t n = line.points.size();
+        if (n < 2)
+            continue;
+        // Each point's sideways offset faces the camera, averaged over the segments it joins.
+        const auto side = [&](std::size_t i) {
+            const Vector3 dir =
+                line.points[std::min(i + 1, n - 1)] - line.points[i > 0 ? i - 1 : 0];
+            const Vector3 toEye = cameraPosition_ - line.points[i];
+            return Vector3::Cross(dir, toEye).Normalized() * (line.width * 0.5f);
+        };
+        Vector3 s0 = side(0);
+        for (std::size_t i = 0; i + 1 < n; ++i) {
+            const Vector3 s1 = side(i + 1);
+            const Vector3 a = line.points[i] - s0, b = line.points[i] + s0;
+            const Vector3 c = line.points[i + 1] - s1, d = line.points[i + 1] + s1;
+            if (batches_.empty() || batches_.back().mode != kPlain || !batches_.back().depthTest) {
+                batches_.push_back({static_cast<GLint>(flat_.size()), 0, 0, kPlain, true});
+            }
+            const Color k = line.color;
+            for (const Vector3& p : {a, c, d, a, d, b}) {
+                flat_.push_back({p.x, p.y, p.z, 0, 0, k.r, k.g, k.b, k.a});
+            }
+            batches_.back().count += 6;
+            s0 = s1;
+        }
+    }
+    for (const Particle& p : list.particles) {
+        const Vector3 r = cameraRight_ * p.size, u = cameraUp_ * p.size;
+        AddQuad(p.position - r * 0.5f - u * 0.5f, r, u, {0, 0}, {1, 1}, p.color, 0, kDot, true);
+    }
+    for (bool onTop : {false, true}) {
+        for (const WorldText& label : list.labels) {
+            if (label.alwaysOnTop != onTop || label.text.empty())
+                continue;
+            TextBlock block;
+            block.text = label.text;
+            block.size = label.size;
+            AddText(label.bold ? bold_ : regular_, label.bold ? boldAtlas_ : regularAtlas_, block,
+                    label.position, cameraRight_, cameraUp_, label.color, !onTop);
+        }
+    }
+}
+
+void Renderer::BuildCanvasBatches(const DrawList& list) {
+    for (const CanvasItem& item : list.canvas) {
+        const Rect& r = item.rect;
+        if (item.kind == CanvasItemKind::Text) {
+            if (item.text.empty())
+                continue;
+            TextBlock block{item.text,          item.fontSize, r, item.horizontalAlign,
+                            item.verticalAlign, item.wrap};
+            AddText(item.bold ? bold_ : regular_, item.bold ? boldAtlas_ : regularAtlas_, block,
+                    {0, 0, 0}, Vector3::Right(), Vector3::Up(), item.color, false);
+            continue;
+        }
+        const float fill = std::clamp(item.fillAmount, 0.0f, 1.0f);
+        if (fill <= 0)
+            continue;
+        const bool horizontal = item.fillMethod == FillMethod::Horizontal;
+        const float w = horizontal ? r.width * fill : r.width;
+        const float h = horizontal ? r.height : r.height * fill;
+        const Float2 uv1 = horizontal ? Float2{fill, 1} : Float2{1, fill};
+        const GLuint texture = TextureFor(item.texture);
+        AddQuad({r.x, r.y, 0}, {w, 0, 0}, {0, h, 0}, {0, 0}, uv1, item.color, texture,
+                texture ? kTextured : kPlain, false);
+    }
+}
+
+void Renderer::FlushFlat(const float* viewProjection) {
+    if (batches_.empty())
+        return;
+    glUseProgram(flatProgram_);
+    glUniformMatrix4fv(u_.flatViewProjection, 1, GL_FALSE, viewProjection);
+    glUniform1i(u_.flatTexture, 0);
+    glBindVertexArray(flatArray_);
+    glBindBuffer(GL_ARRAY_BUFFER, flatBuffer_);
+    const auto bytes = static_cast<GLsizeiptr>(flat_.size() * sizeof(FlatVertex));
+    if (flat_.size() > flatCapacity_) {
+        flatCapacity_ = std::max(flat_.size(), flatCapacity_ * 2);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(flatCapacity_ * sizeof(FlatVertex)),
+                     nullptr, GL_STREAM_DRAW);
+    }
+    glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, flat_.data());
+    for (const Batch& b : batches_) {
+        if (b.depthTest) {
+            glEnable(GL_DEPTH_TEST);
+        } else {
+            glDisable(GL_DEPTH_TEST);
+        }
+        glUniform1i(u_.flatMode, b.mode);
+        glBindTexture(GL_TEXTURE_2D, b.texture);
+        glDrawArrays(GL_TRIANGLES, b.first, b.count);
+        ++stats_.drawCalls;
+    }
+    flat_.clear();
+    batches_.clear();
+}
+
+void Renderer::Draw(const DrawList& list, int width, int height) {
+    stats_ = {};
+    width = std::max(width, 1);
+    height = std::max(height, 1);
+    const Camera& cam = list.camera;
+    const Quaternion camRotation = cam.rotation.Normalized();
+    cameraRight_ = camRotation * Vector3::Right();
+    cameraUp_ = camRotation * Vector3::Up();
+    cameraPosition_ = cam.position;
+    const Matrix4 viewProjection =
+        Matrix4::Perspective(cam.verticalFov,
+                             static_cast<float>(width) / static_cast<float>(height), cam.nearPlane,
+                             cam.farPlane) *
+        Matrix4::View(cam);
+
+    glViewport(0, 0, width, height);
+    glDepthMask(GL_TRUE);
+    glClearColor(cam.clearColor.r, cam.clearColor.g, cam.clearColor.b, cam.clearColor.a);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glEnable(GL_CULL_FACE);
+    // The view mirrors Z (the world's forward is +Z, OpenGL's is -Z), so outward faces whose
+    // Cross(b - a, c - a) points at the viewer arrive clockwise.
+    glFrontFace(GL_CW);
+    glDisable(GL_BLEND);
+    glActiveTexture(GL_TEXTURE0);
+
+    opaque_.clear();
+    transparent_.clear();
+    depth_.resize(list.meshes.size());
+    const Vector3 forward = camRotation * Vector3::Forward();
+    for (std::uint32_t i = 0; i < list.meshes.size(); ++i) {
+        const MeshInstance& m = list.meshes[i];
+        (m.color.a < 1 ? transparent_ : opaque_).push_back(i);
+        depth_[i] = Vector3::Dot(m.position - cam.position, forward);
+    }
+    std::sort(transparent_.begin(), transparent_.end(),
+              [&](std::uint32_t a, std::uint32_t b) { return depth_[a] > depth_[b]; });
+
+    const DirectionalLight& light = list.light;
+    const Vector3 toLight = (-light.direction).Normalized();
+    glUseProgram(litProgram_);
+    glUniformMatrix4fv(u_.viewProjection, 1, GL_FALSE, viewProjection.m.data());
+    glUniform3f(u_.toLight, toLight.x, toLight.y, toLight.z);
+    glUniform3f(u_.lightColor, light.color.r, light.color.g, light.color.b);
+    glUniform3f(u_.ambient, light.ambient.r, light.ambient.g, light.ambient.b);
+    glUniform3f(u_.cameraPosition, cam.position.x, cam.position.y, cam.position.z);
+    glUniform1i(u_.texture, 0);
+    DrawMeshes(list, opaque_);
+
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    DrawMeshes(list, transparent_);
+
+    glDisable(GL_CULL_FACE);
+    BuildWorldBatches(list);
+    FlushFlat(viewProjection.m.data());
+
+    const CanvasMetrics canvas = MeasureCanvas(list.canvasSettings, width, height);
+    BuildCanvasBatches(list);
+    const Matrix4 ortho = Matrix4::Orthographic(0, canvas.width, 0, canvas.height);
+    FlushFlat(ortho.m.data());
+    glDepthMask(GL_TRUE);
+    glBindVertexArray(0);
+}
+
+}  // namespace Vintrel::Render

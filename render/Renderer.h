@@ -1,0 +1,111 @@
+#pragma once
+// Draws a DrawList with OpenGL ES 3.0: lit meshes, then unlit ribbons, particles and labels in the
+// world, then the interface canvas on top. Owns every GPU object it hands out a handle for.
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include <GLES3/gl3.h>
+
+#include "render/DrawList.h"
+#include "render/Font.h"
+#include "render/Mesh.h"
+
+namespace Vintrel::Render {
+
+struct RendererOptions {
+    std::string regularFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    std::string boldFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+};
+
+// How the canvas maps to a framebuffer: canvas pixel * scale = framebuffer pixel.
+struct CanvasMetrics {
+    float scale = 1;
+    float width = 0, height = 0;  // of the canvas, in canvas pixels
+};
+CanvasMetrics MeasureCanvas(const CanvasSettings& settings, int framebufferWidth,
+                            int framebufferHeight);
+
+struct RenderStats {
+    int drawCalls = 0;
+    int meshesDrawn = 0;
+};
+
+class Renderer {
+public:
+    // Needs the current OpenGL ES 3.0 context of a Window, which must outlive the Renderer.
+    // Throws std::runtime_error when a font or a shader cannot be made.
+    explicit Renderer(const RendererOptions& options = {});
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    // Throws std::invalid_argument when an index points past the vertices.
+    MeshHandle UploadMesh(const MeshData& mesh);
+    // RGBA8 pixels, top row first; texture coordinate (0, 0) is the image's bottom-left corner.
+    // Throws std::invalid_argument when the pixel count does not match the size.
+    TextureHandle UploadTexture(int width, int height, std::span<const std::uint8_t> rgba);
+    // Reads a PNG (or JPEG) file; throws std::runtime_error naming the file when it cannot.
+    TextureHandle LoadTexture(const std::string& path);
+
+    // Draws into the current framebuffer of the given size. Throws std::invalid_argument for a
+    // handle this renderer did not make.
+    void Draw(const DrawList& list, int framebufferWidth, int framebufferHeight);
+    const RenderStats& LastStats() const { return stats_; }
+
+    Font& RegularFont() { return regular_; }
+    Font& BoldFont() { return bold_; }
+
+private:
+    struct GpuMesh {
+        GLuint vertexArray = 0, vertexBuffer = 0, indexBuffer = 0;
+        GLsizei indexCount = 0;
+    };
+    struct FlatVertex {
+        float x, y, z, u, v, r, g, b, a;
+    };
+    // A run of flat vertices drawn with one texture and mode.
+    struct Batch {
+        GLint first;
+        GLsizei count;
+        GLuint texture;
+        int mode;
+        bool depthTest;
+    };
+
+    const GpuMesh& MeshFor(MeshHandle h) const;
+    GLuint TextureFor(TextureHandle h) const;
+    void DrawMeshes(const DrawList& list, const std::vector<std::uint32_t>& order);
+    void AddQuad(Vector3 origin, Vector3 ax, Vector3 ay, Float2 uv0, Float2 uv1, Color c,
+                 GLuint texture, int mode, bool depthTest);
+    void AddText(Font& font, GLuint atlas, const TextBlock& block, Vector3 origin, Vector3 ax,
+                 Vector3 ay, Color c, bool depthTest);
+    void BuildWorldBatches(const DrawList& list);
+    void BuildCanvasBatches(const DrawList& list);
+    void FlushFlat(const float* viewProjection);
+
+    Font regular_, bold_;
+    GLuint regularAtlas_ = 0, boldAtlas_ = 0;
+    GLuint litProgram_ = 0, flatProgram_ = 0;
+    GLuint flatArray_ = 0, flatBuffer_ = 0;
+    std::size_t flatCapacity_ = 0;  // vertices the buffer holds
+    std::vector<GpuMesh> meshes_;   // handle id - 1
+    std::vector<GLuint> textures_;  // handle id - 1
+    // Scratch kept across frames so that a steady frame does not allocate.
+    std::vector<FlatVertex> flat_;
+    std::vector<Batch> batches_;
+    std::vector<GlyphQuad> glyphs_;
+    std::vector<std::uint32_t> opaque_, transparent_;
+    std::vector<float> depth_;
+    Vector3 cameraRight_, cameraUp_, cameraPosition_;
+    RenderStats stats_;
+    struct Uniforms {
+        GLint viewProjection, model, normalMatrix, uvOffset, color, texture, hasTexture, toLight,
+            lightColor, ambient, cameraPosition;
+        GLint flatViewProjection, flatTexture, flatMode;
+    } u_{};
+};
+
+}  // namespace Vintrel::Render

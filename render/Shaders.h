@@ -1,0 +1,93 @@
+#pragma once
+// GLSL ES 3.00 sources of the renderer's two programs.
+
+namespace Vintrel::Render::Shaders {
+
+// Meshes: Lambert diffuse from one directional light, an ambient that is a little brighter on
+// upward faces, and a faint rim that keeps silhouettes readable against a light background.
+inline constexpr const char* kLitVertex = R"(#version 300 es
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+uniform mat4 uViewProjection;
+uniform mat4 uModel;
+uniform mat3 uNormalMatrix;
+uniform vec2 uUvOffset;
+out vec3 vNormal;
+out vec3 vWorld;
+out vec2 vUv;
+void main() {
+    vec4 world = uModel * vec4(aPosition, 1.0);
+    vWorld = world.xyz;
+    vNormal = uNormalMatrix * aNormal;
+    vUv = aUv + uUvOffset;
+    gl_Position = uViewProjection * world;
+}
+)";
+
+inline constexpr const char* kLitFragment = R"(#version 300 es
+precision highp float;
+in vec3 vNormal;
+in vec3 vWorld;
+in vec2 vUv;
+uniform vec4 uColor;
+uniform sampler2D uTexture;
+uniform bool uHasTexture;
+uniform vec3 uToLight;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+uniform vec3 uCameraPosition;
+out vec4 fragColor;
+void main() {
+    vec3 n = normalize(vNormal);
+    if (!gl_FrontFacing) n = -n;
+    vec4 base = uColor;
+    if (uHasTexture) base *= texture(uTexture, vUv);
+    float diffuse = max(dot(n, uToLight), 0.0);
+    vec3 ambient = uAmbient * (0.8 + 0.2 * n.y);
+    vec3 toEye = normalize(uCameraPosition - vWorld);
+    float rim = pow(1.0 - max(dot(n, toEye), 0.0), 3.0) * 0.2;
+    vec3 color = base.rgb * (ambient + uLightColor * diffuse) + vec3(rim);
+    fragColor = vec4(min(color, vec3(1.0)), base.a);
+}
+)";
+
+// Everything unlit: line ribbons, particles, text and the interface. uMode: 0 vertex colour,
+// 1 colour times an RGBA texture, 2 colour with a glyph atlas as coverage, 3 a round dot.
+inline constexpr const char* kFlatVertex = R"(#version 300 es
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uViewProjection;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+    vUv = aUv;
+    vColor = aColor;
+    gl_Position = uViewProjection * vec4(aPosition, 1.0);
+}
+)";
+
+inline constexpr const char* kFlatFragment = R"(#version 300 es
+precision mediump float;
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTexture;
+uniform int uMode;
+out vec4 fragColor;
+void main() {
+    vec4 c = vColor;
+    if (uMode == 1) {
+        c *= texture(uTexture, vUv);
+    } else if (uMode == 2) {
+        c.a *= texture(uTexture, vUv).r;
+    } else if (uMode == 3) {
+        float d = length(vUv * 2.0 - 1.0);
+        c.a *= 1.0 - smoothstep(0.75, 1.0, d);
+    }
+    if (c.a <= 0.004) discard;
+    fragColor = c;
+}
+)";
+
+}  // namespace Vintrel::Render::Shaders

@@ -1,0 +1,49 @@
+#pragma once
+// The game's window with its OpenGL ES 3.0 context, and the input it receives. Hidden windows
+// serve tests and screenshots. One window per process at a time.
+
+#include <string>
+#include <vector>
+
+#include "render/InputEvent.h"
+
+struct GLFWwindow;
+
+namespace Vintrel::Render {
+
+struct WindowOptions {
+    int width = 540;  // portrait, like a phone
+    int height = 960;
+    std::string title = "vintrel";
+    bool visible = true;
+    bool resizable = true;
+    int samples = 4;  // multisampling for smooth silhouettes; 0 turns it off
+    bool vsync = true;
+};
+
+class Window {
+public:
+    // Opens the window and makes its context current; throws std::runtime_error saying why not
+    // (no display, no OpenGL ES 3.0).
+    explicit Window(const WindowOptions& options = {});
+    ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    // Takes the events that arrived since the last call. The reference stays valid until the
+    // next call.
+    const std::vector<InputEvent>& PollEvents();
+    bool ShouldClose() const;
+    void SwapBuffers();
+    int FramebufferWidth() const;
+    int FramebufferHeight() const;
+    void SetTitle(const std::string& title);
+    // Seconds since the window opened.
+    double Time() const;
+
+private:
+    GLFWwindow* window_ = nullptr;  // owned; released with glfwDestroyWindow
+    InputQueue input_;
+};
+
+}  // namespace Vintrel::Render

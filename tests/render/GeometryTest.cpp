@@ -1,0 +1,94 @@
+// The built-in meshes, the camera projection and the canvas scaling, without a GPU.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "core/Mathf.h"
+#include "render/Matrix4.h"
+#include "render/Mesh.h"
+#include "render/Renderer.h"
+
+namespace Vintrel::Render {
+namespace {
+
+TEST(PrimitiveTest, ClosedPrimitivesFaceOutwardAndFitTheUnitBox) {
+    for (Primitive p : {Primitive::Box, Primitive::Cylinder, Primitive::Cone, Primitive::Sphere}) {
+        SCOPED_TRACE(static_cast<int>(p));
+        const MeshData m = MakePrimitive(p);
+        ASSERT_FALSE(m.indices.empty());
+        ASSERT_EQ(m.indices.size() % 3, 0u);
+        float top = -1, bottom = 1;
+        for (const Vertex& v : m.vertices) {
+            EXPECT_LE(std::max({std::fabs(v.position.x), std::fabs(v.position.y),
+                                std::fabs(v.position.z)}),
+                      0.5f + 1e-5f);
+            EXPECT_NEAR(v.normal.Magnitude(), 1, 1e-4f);
+            top = std::max(top, v.position.y);
+            bottom = std::min(bottom, v.position.y);
+        }
+        EXPECT_NEAR(top, 0.5f, 1e-4f);
+        EXPECT_NEAR(bottom, -0.5f, 1e-4f);
+        // Every shape is convex around its centre, so each front face points away from it.
+        for (std::size_t i = 0; i < m.indices.size(); i += 3) {
+            ASSERT_LT(std::max({m.indices[i], m.indices[i + 1], m.indices[i + 2]}),
+                      m.vertices.size());
+            const Vector3 a = m.vertices[m.indices[i]].position;
+            const Vector3 b = m.vertices[m.indices[i + 1]].position;
+            const Vector3 c = m.vertices[m.indices[i + 2]].position;
+            const Vector3 face = Vector3::Cross(b - a, c - a);
+            ASSERT_GT(Vector3::Dot(face, (a + b + c) / 3), 0) << "triangle " << i / 3;
+        }
+    }
+}
+
+TEST(PrimitiveTest, FlatPrimitivesFaceTheirNormal) {
+    for (auto [p, n] : {std::pair{Primitive::Plane, Vector3::Up()},
+                        std::pair{Primitive::Quad, Vector3::Back()}}) {
+        const MeshData m = MakePrimitive(p);
+        ASSERT_EQ(m.indices.size(), 6u);
+        for (std::size_t i = 0; i < 6; i += 3) {
+            const Vector3 a = m.vertices[m.indices[i]].position;
+            const Vector3 face = Vector3::Cross(m.vertices[m.indices[i + 1]].position - a,
+                                                m.vertices[m.indices[i + 2]].position - a);
+            EXPECT_GT(Vector3::Dot(face, n), 0);
+        }
+    }
+}
+
+TEST(ProjectionTest, WorldPointsLandWhereTheCameraSeesThem) {
+    Camera camera;
+    camera.position = {0, 0, 0};  // looking along +Z, +X to the right, +Y up
+    const auto at = [&](Vector3 p) { return ProjectToPixels(camera, p, 200, 400); };
+    EXPECT_NEAR(at({0, 0, 10}).x, 100, 1e-3f);
+    EXPECT_NEAR(at({0, 0, 10}).y, 200, 1e-3f);
+    EXPECT_GT(at({1, 0, 10}).x, 100);
+    EXPECT_GT(at({0, 1, 10}).y, 200);
+    // 30 degrees up at a 60 degree field of view is the top edge.
+    EXPECT_NEAR(at({0, std::tan(30 * Mathf::Deg2Rad) * 10, 10}).y, 400, 1e-2f);
+
+    camera.rotation = Quaternion::Euler(0, 90, 0);  // now looking along +X; +Z is to the left
+    EXPECT_NEAR(at({10, 0, 0}).x, 100, 1e-3f);
+    EXPECT_LT(at({10, 0, 1}).x, 100);
+}
+
+TEST(CanvasTest, WholeReferenceFitsAndTheLongerSideGetsMoreCanvas) {
+    struct Case {
+        int w, h;
+        float scale, width, height;
+    } cases[] = {
+        {1080, 1920, 1, 1080, 1920},  // the reference itself
+        {540, 960, 0.5f, 1080, 1920},
+        {540, 1170, 0.5f, 1080, 2340},  // a taller phone matches width
+        {1280, 960, 0.5f, 2560, 1920},  // a landscape window matches height
+    };
+    for (const Case& c : cases) {
+        const CanvasMetrics m = MeasureCanvas({}, c.w, c.h);
+        EXPECT_FLOAT_EQ(m.scale, c.scale) << c.w << "x" << c.h;
+        EXPECT_FLOAT_EQ(m.width, c.width) << c.w << "x" << c.h;
+        EXPECT_FLOAT_EQ(m.height, c.height) << c.w << "x" << c.h;
+    }
+}
+
+}  // namespace
+}  // namespace Vintrel::Render

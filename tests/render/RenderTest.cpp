@@ -1,0 +1,243 @@
+// Renders small known draw lists into a hidden window and checks the pixels: the framebuffer is
+// read back, so these run under a virtual X server with software OpenGL ES.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <set>
+
+#include "render/Matrix4.h"
+#include "render/Renderer.h"
+#include "render/Screenshot.h"
+#include "render/Window.h"
+
+namespace Vintrel::Render {
+namespace {
+
+constexpr int kWidth = 270, kHeight = 480;  // a quarter of the canvas's reference size
+const Color kConeColor{0.95f, 0.55f, 0.15f, 1};
+const Color kPanelColor{0.1f, 0.2f, 0.6f, 1};
+const Rect kPanel{390, 1500, 300, 160};  // canvas pixels
+
+bool Near(Color a, Color b, float tolerance) {
+    return std::fabs(a.r - b.r) <= tolerance && std::fabs(a.g - b.g) <= tolerance &&
+           std::fabs(a.b - b.b) <= tolerance;
+}
+
+// Lit orange: red clearly above green, green clearly above blue.
+bool LooksOrange(Color c) {
+    return c.r > c.g + 0.1f && c.g > c.b + 0.1f;
+}
+
+class RenderTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        WindowOptions options;
+        options.width = kWidth;
+        options.height = kHeight;
+        options.visible = false;
+        options.samples = 0;
+        window_.emplace(options);
+        renderer_.emplace();
+    }
+    static void TearDownTestSuite() {
+        renderer_.reset();
+        window_.reset();
+    }
+
+    static DrawList Scene(float coneX) {
+        DrawList list;
+        list.camera.position = {0, 6, -8};
+        list.camera.rotation = Quaternion::LookRotation(Vector3{0, 0, 6} - list.camera.position);
+        MeshInstance track;
+        track.position = {0, -0.25f, 10};
+        track.scale = {6, 0.5f, 40};
+        track.color = {0.92f, 0.92f, 0.95f, 1};
+        list.meshes.push_back(track);
+        MeshInstance cone;
+        cone.mesh = PrimitiveMesh(Primitive::Cone);
+        cone.position = {coneX, 0.5f, 3};
+        cone.color = kConeColor;
+        list.meshes.push_back(cone);
+        list.canvas.push_back(CanvasItem::Image(kPanel, kPanelColor));
+        CanvasItem price = CanvasItem::Text(kPanel, "$1", 120, Color::White());
+        price.bold = true;
+        list.canvas.push_back(price);
+        return list;
+    }
+
+    static Image Render(const DrawList& list) {
+        renderer_->Draw(list, kWidth, kHeight);
+        Image image = CaptureFramebuffer(kWidth, kHeight);
+        window_->SwapBuffers();
+        return image;
+    }
+
+    // Pixel under a world point; image rows count from the top, projections from the bottom.
+    static Color AtWorld(const Image& image, const Camera& camera, Vector3 p) {
+        const Float2 px = ProjectToPixels(camera, p, kWidth, kHeight);
+        return image.At(static_cast<int>(px.x), kHeight - 1 - static_cast<int>(px.y));
+    }
+
+    static inline std::optional<Window> window_;
+    static inline std::optional<Renderer> renderer_;
+};
+
+TEST_F(RenderTest, KnownSceneDrawsTrackConeAndPriceWhereExpected) {
+    const DrawList list = Scene(0);
+    const Image image = Render(list);
+
+    const std::string path = std::string(VINTREL_BINARY_DIR) + "/render-known-scene.png";
+    ASSERT_EQ(WritePng(image, path), std::nullopt);
+    ASSERT_GT(std::filesystem::file_size(path), 1000u);
+    char magic[8] = {};
+    std::ifstream(path, std::ios::binary).read(magic, 8);
+    EXPECT_EQ(std::string(magic + 1, 3), "PNG");
+
+    // Not blank: the sky, the track, the cone and the panel all show.
+    std::set<std::uint32_t> colours;
+    for (std::size_t i = 0; i < image.rgba.size(); i += 4) {
+        colours.insert(image.rgba[i] << 16 | image.rgba[i + 1] << 8 | image.rgba[i + 2]);
+    }
+    EXPECT_GT(colours.size(), 20u);
+    EXPECT_TRUE(Near(image.At(2, 2), list.camera.clearColor, 0.02f)) << image.At(2, 2);
+
+    EXPECT_TRUE(LooksOrange(AtWorld(image, list.camera, {0, 0.4f, 3})))
+        << AtWorld(image, list.camera, {0, 0.4f, 3});
+    EXPECT_FALSE(LooksOrange(AtWorld(image, list.camera, {2, 0.05f, 3})));  // bare track beside it
+
+    // The panel covers its canvas rectangle (scaled by a quarter, y flipped) and the text inside
+    // it has white pixels as well as panel-coloured ones.
+    const float s = MeasureCanvas(list.canvasSettings, kWidth, kHeight).scale;
+    ASSERT_FLOAT_EQ(s, 0.25f);
+    int white = 0, panel = 0;
+    for (int y = static_cast<int>(kPanel.y * s) + 1; y < static_cast<int>(kPanel.yMax() * s) - 1;
+         ++y) {
+        for (int x = static_cast<int>(kPanel.x * s) + 1;
+             x < static_cast<int>(kPanel.xMax() * s) - 1; ++x) {
+            const Color c = image.At(x, kHeight - 1 - y);
+            white += Near(c, Color::White(), 0.1f);
+            panel += Near(c, kPanelColor, 0.05f);
+        }
+    }
+    EXPECT_GT(white, 60);  // "$1" at 30 px high
+    EXPECT_GT(panel, white);
+    // Just outside the panel is the 3D scene, not panel colour.
+    EXPECT_FALSE(Near(image.At(static_cast<int>(kPanel.x * s) - 3,
+                               kHeight - 1 - static_cast<int>((kPanel.y + 80) * s)),
+                      kPanelColor, 0.05f));
+}
+
+TEST_F(RenderTest, MovedConeAppearsMoved) {
+    const DrawList left = Scene(-1.5f), right = Scene(1.5f);
+    const Image a = Render(left), b = Render(right);
+    const Vector3 leftSpot{-1.5f, 0.4f, 3}, rightSpot{1.5f, 0.4f, 3};
+    EXPECT_TRUE(LooksOrange(AtWorld(a, left.camera, leftSpot)));
+    EXPECT_FALSE(LooksOrange(AtWorld(a, left.camera, rightSpot)));
+    EXPECT_FALSE(LooksOrange(AtWorld(b, right.camera, leftSpot)));
+    EXPECT_TRUE(LooksOrange(AtWorld(b, right.camera, rightSpot)));
+}
+
+// Each unlit world element, drawn alone over the sky, covers the pixel its position projects to.
+TEST_F(RenderTest, WorldElementsDrawWhereProjected) {
+    const Vector3 at{0.5f, 1, 4};
+    const Color red{0.9f, 0.1f, 0.1f, 1};
+    struct Case {
+        const char* name;
+        void (*add)(DrawList&, Vector3, Color);
+    };
+    const Case cases[] = {
+        {"line",
+         [](DrawList& l, Vector3 p, Color c) {
+             l.lines.push_back({{p - Vector3{1, 0, 0}, p, p + Vector3{1, 0.2f, 0}}, 0.3f, c});
+         }},
+        {"particle",
+         [](DrawList& l, Vector3 p, Color c) {
+             l.particles.push_back({p, 0.5f, c});
+         }},
+        {"label",
+         [](DrawList& l, Vector3 p, Color c) {
+             l.labels.push_back({"x2", p, 0.5f, c});
+         }},
+        {"mesh",
+         [](DrawList& l, Vector3 p, Color c) {
+             MeshInstance m;
+             m.mesh = PrimitiveMesh(Primitive::Sphere);
+             m.position = p;
+             m.color = c;
+             l.meshes.push_back(m);
+         }},
+    };
+    for (const Case& c : cases) {
+        DrawList list;
+        list.camera.position = {0, 2, -4};
+        c.add(list, at, red);
+        const Image image = Render(list);
+        // Red within a few pixels of the projection (text has gaps between strokes), and
+        // nowhere near the corners.
+        const Float2 px = ProjectToPixels(list.camera, at, kWidth, kHeight);
+        int red = 0, redFarAway = 0;
+        for (int y = 0; y < kHeight; ++y) {
+            for (int x = 0; x < kWidth; ++x) {
+                const Color got = image.At(x, y);
+                if (got.r < 0.4f || got.g > 0.3f)
+                    continue;
+                const bool near = std::abs(x - static_cast<int>(px.x)) <= 6 &&
+                                  std::abs(kHeight - 1 - y - static_cast<int>(px.y)) <= 6;
+                red += near;
+                redFarAway += x < 40 || x > kWidth - 40 || y < 40 || y > kHeight - 40;
+            }
+        }
+        EXPECT_GT(red, 10) << c.name;
+        EXPECT_EQ(redFarAway, 0) << c.name;
+    }
+}
+
+TEST_F(RenderTest, FillAmountCutsImageFromTheLeft) {
+    DrawList list;
+    CanvasItem bar = CanvasItem::Image({0, 0, 1080, 400}, Color::Black());
+    bar.fillAmount = 0.25f;
+    list.canvas.push_back(bar);
+    const Image image = Render(list);
+    const int row = kHeight - 1 - 50;  // canvas y 200
+    EXPECT_TRUE(Near(image.At(20, row), Color::Black(), 0.02f));
+    EXPECT_TRUE(Near(image.At(85, row), list.camera.clearColor, 0.02f));  // past a quarter (67 px)
+}
+
+TEST_F(RenderTest, UnknownHandlesAreRefusedWithTheirNumber) {
+    DrawList list;
+    MeshInstance m;
+    m.mesh = MeshHandle{999};
+    list.meshes.push_back(m);
+    EXPECT_THROW(
+        {
+            try {
+                renderer_->Draw(list, kWidth, kHeight);
+            } catch (const std::invalid_argument& e) {
+                EXPECT_NE(std::string(e.what()).find("mesh 999"), std::string::npos);
+                throw;
+            }
+        },
+        std::invalid_argument);
+    list.meshes.clear();
+    list.canvas.push_back(CanvasItem::Image({0, 0, 10, 10}, Color::White(), TextureHandle{77}));
+    EXPECT_THROW(renderer_->Draw(list, kWidth, kHeight), std::invalid_argument);
+}
+
+TEST_F(RenderTest, UploadedTextureTintsImageRightSideUp) {
+    // 1 x 4 texture: two red rows above two blue ones.
+    const std::uint8_t pixels[] = {255, 0, 0, 255, 255, 0, 0, 255, 0, 0, 255, 255, 0, 0, 255, 255};
+    const TextureHandle t = renderer_->UploadTexture(1, 4, pixels);
+    EXPECT_THROW(renderer_->UploadTexture(2, 4, pixels), std::invalid_argument);
+    DrawList list;
+    list.canvas.push_back(CanvasItem::Image({0, 0, 1080, 1920}, Color::White(), t));
+    const Image image = Render(list);
+    // A quarter of the way in, filtering mixes only rows of the same colour.
+    EXPECT_GT(image.At(kWidth / 2, kHeight / 4).r, 0.9f);
+    EXPECT_GT(image.At(kWidth / 2, kHeight * 3 / 4).b, 0.9f);
+}
+
+}  // namespace
+}  // namespace Vintrel::Render
