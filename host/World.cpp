@@ -1,9 +1,20 @@
 #include "host/World.h"
 
+#include <cxxabi.h>
+
 #include <algorithm>
+#include <cstdlib>
 #include <iostream>
+#include <memory>
 
 namespace Vintrel::Host {
+
+std::string ReadableTypeName(const std::type_info& type) {
+    int status = 0;
+    std::unique_ptr<char, decltype(&std::free)> name(
+        abi::__cxa_demangle(type.name(), nullptr, nullptr, &status), &std::free);
+    return status == 0 && name ? std::string(name.get()) : std::string(type.name());
+}
 
 World::World(std::uint64_t seed)
     : random_(seed), active_(std::make_unique<Scene>("Untitled", -1)) {}

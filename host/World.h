@@ -28,6 +28,7 @@
 #include "host/Scene.h"
 #include "host/TweenScheduler.h"
 #include "host/WorldService.h"
+#include "host/platform/Log.h"
 
 namespace Vintrel::Host {
 
@@ -43,7 +44,8 @@ struct Time {
     int targetFrameRate = -1;  // -1: as fast as the front end goes
 };
 
-enum class LogLevel { Info, Error };
+// A C++ type's name as written in code ("Vintrel::Utilities::VibrationsManager").
+std::string ReadableTypeName(const std::type_info& type);
 
 class World {
 public:
@@ -106,6 +108,13 @@ public:
             return found == nullptr;
         });
         return found;
+    }
+    // The scene's one active T; throws MissingReferenceError naming the type when there is
+    // none (a level-authoring error, logged by the hook that asked).
+    template <class T>
+    T& RequireObjectOfType() {
+        if (T* t = FindObjectOfType<T>()) return *t;
+        throw MissingReferenceError("the scene has no active " + ReadableTypeName(typeid(T)));
     }
     template <class T>
     std::vector<T*> FindObjectsOfType(bool includeInactive = false) {

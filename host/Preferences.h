@@ -1,0 +1,24 @@
+#pragma once
+// The world's preference store: the persistent key-value records that outlive scenes and
+// launches (currency, level progress, ranks, high score).
+
+#include <memory>
+
+#include "host/World.h"
+#include "host/platform/PreferenceStore.h"
+
+namespace Vintrel::Host {
+
+class Preferences : public WorldService {
+public:
+    explicit Preferences(std::unique_ptr<PreferenceStore> store) : store_(std::move(store)) {}
+    PreferenceStore& store() { return *store_; }
+
+private:
+    std::unique_ptr<PreferenceStore> store_;
+};
+
+// The world's store; throws MissingReferenceError when the world has none.
+inline PreferenceStore& PreferencesOf(World& world) { return world.Service<Preferences>().store(); }
+
+}  // namespace Vintrel::Host
