@@ -1,0 +1,31 @@
+#pragma once
+// Where touches come from: the front end fills an InputSource from the window, the headless
+// runner from a script. The input service polls it once per frame.
+
+#include <vector>
+
+#include "host/input/Vector2.h"
+
+namespace Vintrel::Host {
+
+// The raw state of one finger in one frame, as the device reports it.
+struct RawFinger {
+    enum class State {
+        Down,      // touching at `position`
+        Up,        // lifted at `position` this frame
+        Canceled,  // taken away by the system this frame
+    };
+    int id = 0;
+    State state = State::Down;
+    Vector2 position;
+};
+
+class InputSource {
+public:
+    virtual ~InputSource() = default;
+    // The fingers of this frame. A finger that was down and is missing from the list counts as
+    // lifted where it was last seen.
+    virtual std::vector<RawFinger> Poll() = 0;
+};
+
+}  // namespace Vintrel::Host
