@@ -1,0 +1,95 @@
+// The codec against the files the peer wrote: every readable one dumps to the recorded text and
+// is written back byte for byte, and the broken ones fail with one clear line.
+#include <gtest/gtest.h>
+
+#include "host/nrbf/Dump.h"
+#include "host/nrbf/Reader.h"
+#include "host/nrbf/Writer.h"
+#include "tests/host/nrbf/ReferenceData.h"
+
+namespace Vintrel::Host::Nrbf {
+namespace {
+
+using Testing::ExpectedDump;
+using Testing::Reference;
+
+class ReadableFile : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(ReadableFile, DumpsToTheRecordedTextAndWritesBackIdentically) {
+    const std::string stem = GetParam();
+    const std::vector<std::uint8_t> bytes = Reference(stem);
+    ASSERT_FALSE(bytes.empty());
+    const Value value = Read(bytes, stem + ".sav");
+    EXPECT_EQ(Dump(value), ExpectedDump(stem));
+    EXPECT_EQ(Write(value), bytes);
+    EXPECT_EQ(Dump(ParseDump(Dump(value), "dump")), Dump(value));
+}
+
+INSTANTIATE_TEST_SUITE_P(Peer, ReadableFile,
+                         ::testing::Values("empty", "store-one", "store-many", "empty-list",
+                                           "other-types", "wrong-root"),
+                         [](const auto& info) {
+                             std::string name = info.param;
+                             std::erase(name, '-');
+                             return name;
+                         });
+
+TEST(ReadSave, AcceptsTheSaveShapedFiles) {
+    const Dictionary save = ReadSave(Reference("store-one"), "save.sav");
+    ASSERT_EQ(save.entries.size(), 1u);
+    const Dictionary* entity = save.Find("a1b2c3-store")->As<Dictionary>();
+    ASSERT_NE(entity, nullptr);
+    const StringList* names = entity->Find("Vintrel.Gameplay.Store.StoreUI")->As<StringList>();
+    ASSERT_NE(names, nullptr);
+    EXPECT_EQ(names->items, std::vector<std::string>{"RedHat"});
+}
+
+std::string ErrorOf(const std::string& stem, bool asSave) {
+    try {
+        const auto bytes = Reference(stem);
+        if (asSave)
+            ReadSave(bytes, stem + ".sav");
+        else
+            Read(bytes, stem + ".sav");
+    } catch (const NrbfError& e) {
+        return e.what();
+    }
+    return "(no error)";
+}
+
+TEST(BrokenFiles, FailWithOneLineNamingFileAndByte) {
+    EXPECT_EQ(ErrorOf("truncated", false),
+              "truncated.sav: byte 1237: end of data inside a class record (needs 98 more bytes)");
+    EXPECT_EQ(ErrorOf("garbage", false),
+              "garbage.sav: byte 0: not an NRBF stream (first byte 0x0d, expected the header "
+              "record 0x00)");
+    EXPECT_EQ(ErrorOf("wrong-root", true),
+              "wrong-root.sav: byte 17: the root is a list of strings, not a string-to-object "
+              "dictionary");
+}
+
+// The graphs the peer's generator built, built the same way here.
+Value Entity(std::vector<Entry> entries) {
+    return Dictionary{std::move(entries)};
+}
+
+TEST(Writer, ReproducesThePeerForGraphsBuiltInTheSameOrder) {
+    const Value storeOne = Dictionary{{
+        {"a1b2c3-store", Entity({{"Vintrel.Gameplay.Store.StoreUI", StringList{{"RedHat"}}}})},
+    }};
+    EXPECT_EQ(Write(storeOne), Reference("store-one"));
+
+    const Value otherTypes = Dictionary{{
+        {"g1-misc", Entity({{"Vintrel.Test.IntComponent", std::int32_t{42}},
+                            {"Vintrel.Test.BoolComponent", true},
+                            {"Vintrel.Test.DoubleComponent", 1.5},
+                            {"Vintrel.Test.StringComponent", "hello"},
+                            {"Vintrel.Test.NullComponent", Null{}}})},
+    }};
+    EXPECT_EQ(Write(otherTypes), Reference("other-types"));
+    EXPECT_EQ(Write(Dictionary{}), Reference("empty"));
+    EXPECT_EQ(Write(StringList{{"RedHat", "BlueCape"}}), Reference("wrong-root"));
+}
+
+}  // namespace
+}  // namespace Vintrel::Host::Nrbf
