@@ -67,6 +67,7 @@ void CheckBodyShape(const Shape& shape, bool isKinematic) {
 PhysicsScene::Impl::Impl() {
     world.setGravity(ToBt(gravity));
     world.setForceUpdateAllAabbs(false);
+    broadphase.m_deferedcollide = true;
 }
 
 PhysicsScene::Impl::~Impl() {
@@ -116,13 +117,27 @@ void PhysicsScene::Impl::Insert(ColliderRecord& record) {
         rigid->forceActivationState(DISABLE_DEACTIVATION);
     } else {
         world.addCollisionObject(record.object.get(), kGroup, kMask);
-        // Plain colliders move only when the host pushes a pose, and Flush updates them then.
+        // Plain colliders move only when the host pushes a pose; FlushBullet updates them then.
         record.object->forceActivationState(ISLAND_SLEEPING);
     }
+    grid.Insert(static_cast<std::uint32_t>(record.object->getUserIndex()), BoxOf(record));
 }
 
 void PhysicsScene::Impl::Withdraw(ColliderRecord& record) {
     world.removeCollisionObject(record.object.get());
+    grid.Remove(static_cast<std::uint32_t>(record.object->getUserIndex()));
+}
+
+Aabb PhysicsScene::Impl::BoxOf(const ColliderRecord& record) const {
+    btVector3 min, max;
+    record.bulletShape->get()->getAabb(record.object->getWorldTransform(), min, max);
+    return {FromBt(min), FromBt(max)};
+}
+
+const ColliderRecord* PhysicsScene::Impl::Find(ColliderId id) const {
+    if (id.index >= slots.size() || slots[id.index].generation != id.generation)
+        return nullptr;
+    return slots[id.index].record.get();
 }
 
 void PhysicsScene::Impl::MakeObject(ColliderRecord& record, std::uint32_t slot) {
@@ -218,9 +233,9 @@ void PhysicsScene::Impl::MarkDirty(ColliderRecord& record, ColliderId id) {
 }
 
 void PhysicsScene::Impl::ForgetOverlaps(std::uint32_t serial) {
-    std::erase_if(overlaps, [serial](std::uint64_t key) {
-        return static_cast<std::uint32_t>(key >> 32) == serial ||
-               static_cast<std::uint32_t>(key) == serial;
+    std::erase_if(overlaps, [serial](const Overlap& o) {
+        return static_cast<std::uint32_t>(o.key >> 32) == serial ||
+               static_cast<std::uint32_t>(o.key) == serial;
     });
 }
 
@@ -231,9 +246,21 @@ void PhysicsScene::Impl::Flush() {
         ColliderRecord& record = *slots[id.index].record;
         record.dirty = false;
         if (record.enabled)
-            world.updateSingleAabb(record.object.get());
+            grid.Update(id.index, BoxOf(record));
     }
     dirty.clear();
+}
+
+void PhysicsScene::Impl::FlushBullet() {
+    for (ColliderId id : bulletDirty) {
+        if (id.index >= slots.size() || slots[id.index].generation != id.generation)
+            continue;
+        ColliderRecord& record = *slots[id.index].record;
+        record.bulletDirty = false;
+        if (record.enabled)
+            world.updateSingleAabb(record.object.get());
+    }
+    bulletDirty.clear();
 }
 
 void PhysicsScene::Impl::CountSimulated(bool before, const ColliderRecord& record) {
@@ -573,7 +600,7 @@ void PhysicsScene::Step(float dt) {
         }
         s.stepsSkipped = false;
     }
-    s.Flush();
+    s.FlushBullet();
     for (ColliderId id : s.forced) {
         if (auto force = takeForce(id))
             s.Get(id).Rigid()->applyCentralForce(ToBt(*force));

@@ -12,6 +12,7 @@
 #include "host/physics/BulletMath.h"
 #include "host/physics/BulletShape.h"
 #include "host/physics/ColliderShape.h"
+#include "host/physics/GridBroadphase.h"
 #include "host/physics/PhysicsScene.h"
 
 namespace Vintrel::Host::Physics {
@@ -51,7 +52,8 @@ struct ColliderRecord {
     Pose pose;
     bool enabled = true;
     bool isTrigger = false;
-    bool dirty = false;  // pose pushed since the broadphase last saw it
+    bool dirty = false;        // moved since the grid last saw it
+    bool bulletDirty = false;  // moved since Bullet's broadphase last saw it
     ScaledShape scaled;
     std::unique_ptr<BulletShape> bulletShape;
     std::unique_ptr<btCollisionObject> object;  // a btRigidBody when there is a body
@@ -84,10 +86,16 @@ struct PhysicsScene::Impl {
     void ApplyGravity(ColliderRecord& record);
     void MarkDirty(ColliderRecord& record, ColliderId id);
     void ForgetOverlaps(std::uint32_t serial);
+    // Brings the grid up to date with the pushed poses; FlushBullet does the same for Bullet's
+    // own broadphase, which only the step reads.
     void Flush();
+    void FlushBullet();
+    const ColliderRecord* Find(ColliderId id) const;
+    Aabb BoxOf(const ColliderRecord& record) const;
     void CountSimulated(bool before, const ColliderRecord& record);
 
-    bool Penetrating(const btCollisionObject& a, const btCollisionObject& b);
+    // Whether the two shapes truly intersect, deeper than touching.
+    bool Penetrating(const ColliderRecord& a, const ColliderRecord& b);
 
     struct Slot {
         std::uint32_t generation = 0;
@@ -109,10 +117,17 @@ struct PhysicsScene::Impl {
     std::size_t simulatedCount = 0;  // enabled simulated bodies; Step does nothing without one
     std::vector<ColliderId> forced;  // bodies with a force waiting for the next step
 
+    GridBroadphase grid;
     std::vector<ColliderId> dirty;
-    // Overlapping pairs already reported, as (earlier serial << 32 | later serial), sorted.
-    std::vector<std::uint64_t> overlaps;
-    std::vector<std::uint64_t> nextOverlaps;
+    std::vector<ColliderId> bulletDirty;
+    // Overlapping pairs already reported, keyed (earlier serial << 32 | later serial), sorted.
+    struct Overlap {
+        std::uint64_t key;
+        ColliderId a;
+        ColliderId b;
+    };
+    std::vector<Overlap> overlaps;
+    std::vector<Overlap> nextOverlaps;
     struct Pending {
         std::uint64_t key;
         TriggerEnter enter;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "host/physics/OverlapTests.h"
 #include "host/physics/RayTests.h"
 #include "host/physics/SceneImpl.h"
 
@@ -13,10 +14,6 @@ namespace {
 std::uint64_t PairKey(std::uint32_t first, std::uint32_t second) {
     return (std::uint64_t{first} << 32) | second;
 }
-
-// Shapes closer than this count as touching, not overlapping: exactly touching boxes come
-// out of Bullet's tests a few micrometres either side of zero.
-constexpr btScalar kTouching = 1e-5f;
 
 // Bullet's closest-point algorithms report the signed distance of the shapes; a negative
 // one means they truly intersect.
@@ -52,7 +49,25 @@ std::optional<LocalHit> RayShape(const ColliderRecord& record, Vector3 o, Vector
 
 }  // namespace
 
-bool PhysicsScene::Impl::Penetrating(const btCollisionObject& a, const btCollisionObject& b) {
+bool PhysicsScene::Impl::Penetrating(const ColliderRecord& ra, const ColliderRecord& rb) {
+    const btCollisionObject& a = *ra.object;
+    const btCollisionObject& b = *rb.object;
+    const auto* boxA = std::get_if<ScaledBox>(&ra.scaled.kind);
+    const auto* boxB = std::get_if<ScaledBox>(&rb.scaled.kind);
+    const auto* ballA = std::get_if<ScaledSphere>(&ra.scaled.kind);
+    const auto* ballB = std::get_if<ScaledSphere>(&rb.scaled.kind);
+    const btTransform& ta = a.getWorldTransform();
+    const btTransform& tb = b.getWorldTransform();
+    if (boxA && boxB) {
+        return BoxesOverlap({ta, ToBt(boxA->halfExtents)}, {tb, ToBt(boxB->halfExtents)});
+    }
+    if (ballA && boxB)
+        return SphereBoxOverlap(ta.getOrigin(), ballA->radius, {tb, ToBt(boxB->halfExtents)});
+    if (boxA && ballB)
+        return SphereBoxOverlap(tb.getOrigin(), ballB->radius, {ta, ToBt(boxA->halfExtents)});
+    if (ballA && ballB)
+        return SpheresOverlap(ta.getOrigin(), ballA->radius, tb.getOrigin(), ballB->radius);
+    // Capsules, planes and meshes: Bullet's closest-point algorithms.
     const btCollisionObjectWrapper wa(nullptr, a.getCollisionShape(), &a, a.getWorldTransform(), -1,
                                       -1);
     const btCollisionObjectWrapper wb(nullptr, b.getCollisionShape(), &b, b.getWorldTransform(), -1,
@@ -74,39 +89,53 @@ bool PhysicsScene::Impl::Penetrating(const btCollisionObject& a, const btCollisi
 std::vector<TriggerEnter> PhysicsScene::CollectTriggerEnters() {
     Impl& s = *impl_;
     s.Flush();
-    s.broadphase.calculateOverlappingPairs(&s.dispatcher);
     s.nextOverlaps.clear();
     s.pending.clear();
-    btBroadphasePairArray& pairs =
-        s.broadphase.getOverlappingPairCache()->getOverlappingPairArray();
-    for (int i = 0; i < pairs.size(); ++i) {
-        const btBroadphaseProxy* p0 = pairs[i].m_pProxy0;
-        const btBroadphaseProxy* p1 = pairs[i].m_pProxy1;
-        // The pair cache drops separated pairs lazily; the proxies' boxes are current.
-        if (!TestAabbAgainstAabb2(p0->m_aabbMin, p0->m_aabbMax, p1->m_aabbMin, p1->m_aabbMax)) {
+    auto byKey = [](const Impl::Overlap& o, std::uint64_t key) { return o.key < key; };
+    auto known = [&](std::uint64_t key) {
+        const auto it = std::lower_bound(s.overlaps.begin(), s.overlaps.end(), key, byKey);
+        return it != s.overlaps.end() && it->key == key;
+    };
+    // Every pair with a trigger in it is met from a trigger's side: a trigger's query skips
+    // the triggers added before it, whose own queries meet it.
+    for (std::uint32_t slot = 0; slot < s.slots.size(); ++slot) {
+        const ColliderRecord* trigger = s.slots[slot].record.get();
+        if (!trigger || !trigger->enabled || !trigger->isTrigger)
             continue;
-        }
-        const auto& o0 = *static_cast<const btCollisionObject*>(p0->m_clientObject);
-        const auto& o1 = *static_cast<const btCollisionObject*>(p1->m_clientObject);
-        const ColliderRecord* r0 = &s.AtSlot(o0.getUserIndex());
-        const ColliderRecord* r1 = &s.AtSlot(o1.getUserIndex());
-        if (r0->serial > r1->serial)
-            std::swap(r0, r1);
-        const std::uint64_t key = PairKey(r0->serial, r1->serial);
-        const bool known = std::binary_search(s.overlaps.begin(), s.overlaps.end(), key);
-        // A known pair is followed even after both became solid, so that a trigger flag
-        // switched back and forth during one overlap does not report it twice.
-        if (!known && !r0->isTrigger && !r1->isTrigger)
-            continue;
-        if (!s.Penetrating(o0, o1))
-            continue;
-        s.nextOverlaps.push_back(key);
-        if (!known) {
-            s.pending.push_back(
-                {key, TriggerEnter{s.IdOf(*r0), s.IdOf(*r1), r0->userValue, r1->userValue}});
-        }
+        s.grid.Query(s.grid.BoxOf(slot), [&](std::uint32_t other) {
+            if (other == slot)
+                return;
+            const ColliderRecord* r0 = trigger;
+            const ColliderRecord* r1 = &s.AtSlot(static_cast<int>(other));
+            if (r1->isTrigger && r1->serial < r0->serial)
+                return;
+            if (r0->serial > r1->serial)
+                std::swap(r0, r1);
+            if (!s.Penetrating(*r0, *r1))
+                return;
+            const std::uint64_t key = PairKey(r0->serial, r1->serial);
+            const Impl::Overlap overlap{key, s.IdOf(*r0), s.IdOf(*r1)};
+            s.nextOverlaps.push_back(overlap);
+            if (!known(key)) {
+                s.pending.push_back(
+                    {key, TriggerEnter{overlap.a, overlap.b, r0->userValue, r1->userValue}});
+            }
+        });
     }
-    std::sort(s.nextOverlaps.begin(), s.nextOverlaps.end());
+    // A reported pair is followed after both sides turned solid, so that a trigger flag
+    // switched back and forth during one overlap does not report it twice.
+    for (const Impl::Overlap& o : s.overlaps) {
+        const ColliderRecord* a = s.Find(o.a);
+        const ColliderRecord* b = s.Find(o.b);
+        if (!a || !b || !a->enabled || !b->enabled || a->isTrigger || b->isTrigger)
+            continue;
+        if (!Overlaps(s.grid.BoxOf(o.a.index), s.grid.BoxOf(o.b.index)))
+            continue;
+        if (s.Penetrating(*a, *b))
+            s.nextOverlaps.push_back(o);
+    }
+    std::sort(s.nextOverlaps.begin(), s.nextOverlaps.end(),
+              [](const Impl::Overlap& x, const Impl::Overlap& y) { return x.key < y.key; });
     std::swap(s.overlaps, s.nextOverlaps);
     std::sort(s.pending.begin(), s.pending.end(),
               [](const Impl::Pending& x, const Impl::Pending& y) { return x.key < y.key; });
@@ -123,56 +152,39 @@ std::optional<RayHit> PhysicsScene::RayCast(Vector3 origin, Vector3 direction, f
         !std::isfinite(origin.y) || !std::isfinite(origin.z)) {
         return std::nullopt;
     }
-    // An endless ray still needs an end for the broadphase walk.
-    const float limit = std::fmin(maxDistance, 1e7f);
+    // An endless ray still needs an end to bound the search.
+    float limit = std::fmin(maxDistance, 1e7f);
     Impl& s = *impl_;
     s.Flush();
-
-    struct Candidates : btBroadphaseRayCallback {
-        Impl* scene;
-        Vector3 o, d;
-        float limit;
-        const ColliderRecord* best = nullptr;
-        LocalHit hit;
-        bool process(const btBroadphaseProxy* proxy) override {
-            const auto& object = *static_cast<const btCollisionObject*>(proxy->m_clientObject);
-            const ColliderRecord& record = scene->AtSlot(object.getUserIndex());
-            const btTransform& t = object.getWorldTransform();
-            const btMatrix3x3 toLocal = t.getBasis().transpose();
-            const Vector3 lo = FromBt(toLocal * (ToBt(o) - t.getOrigin()));
-            const Vector3 ld = FromBt(toLocal * ToBt(d));
-            if (auto h = RayShape(record, lo, ld, limit)) {
-                // Equal distances go to the collider added first, whatever the walk order.
-                if (!best || h->distance < hit.distance ||
-                    (h->distance == hit.distance && record.serial < best->serial)) {
-                    best = &record;
-                    hit = LocalHit{h->distance, FromBt(t.getBasis() * ToBt(h->normal))};
-                    limit = h->distance;
-                }
-            }
-            return true;
-        }
-    } candidates;
-    candidates.scene = &s;
-    candidates.o = origin;
-    candidates.d = d;
-    candidates.limit = limit;
-    const btVector3 from = ToBt(origin);
-    const btVector3 to = ToBt(origin + d * limit);
+    const Vector3 end = origin + d * limit;
+    const Aabb reach{
+        {std::fmin(origin.x, end.x), std::fmin(origin.y, end.y), std::fmin(origin.z, end.z)},
+        {std::fmax(origin.x, end.x), std::fmax(origin.y, end.y), std::fmax(origin.z, end.z)}};
+    const ColliderRecord* best = nullptr;
+    LocalHit hit;
+    const btVector3 o = ToBt(origin);
     const btVector3 dir = ToBt(d);
-    for (int i = 0; i < 3; ++i) {
-        candidates.m_rayDirectionInverse[i] =
-            dir[i] == 0.0f ? btScalar(BT_LARGE_FLOAT) : btScalar(1.0) / dir[i];
-        candidates.m_signs[i] = candidates.m_rayDirectionInverse[i] < 0.0f;
-    }
-    candidates.m_lambda_max = limit;
-    s.broadphase.rayTest(from, to, candidates);
-
-    if (!candidates.best)
+    s.grid.Query(reach, [&](std::uint32_t slot) {
+        const ColliderRecord& record = s.AtSlot(static_cast<int>(slot));
+        const btTransform& t = record.object->getWorldTransform();
+        const btMatrix3x3 toLocal = t.getBasis().transpose();
+        const Vector3 lo = FromBt(toLocal * (o - t.getOrigin()));
+        const Vector3 ld = FromBt(toLocal * dir);
+        const auto h = RayShape(record, lo, ld, limit);
+        if (!h)
+            return;
+        // Equal distances go to the collider added first, whatever the search order.
+        if (!best || h->distance < hit.distance ||
+            (h->distance == hit.distance && record.serial < best->serial)) {
+            best = &record;
+            hit = LocalHit{h->distance, FromBt(t.getBasis() * ToBt(h->normal))};
+            limit = h->distance;
+        }
+    });
+    if (!best)
         return std::nullopt;
-    const ColliderRecord& record = *candidates.best;
-    return RayHit{s.IdOf(record), record.userValue, origin + d * candidates.hit.distance,
-                  candidates.hit.normal.Normalized(), candidates.hit.distance};
+    return RayHit{s.IdOf(*best), best->userValue, origin + d * hit.distance,
+                  hit.normal.Normalized(), hit.distance};
 }
 
 }  // namespace Vintrel::Host::Physics

@@ -1,0 +1,105 @@
+#include "host/physics/GridBroadphase.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Vintrel::Host::Physics {
+namespace {
+
+// Cell coordinates are kept within 21 bits each so that three fit one key.
+constexpr int kCellLimit = (1 << 20) - 1;
+// A collider over more cells than this is cheaper to keep in the list of large ones.
+constexpr double kLargeCells = 27;
+
+int CellOf(float v, float cellSize) {
+    const float c = std::floor(v / cellSize);
+    if (!(c > -kCellLimit))
+        return -kCellLimit;  // also NaN
+    if (c > kCellLimit)
+        return kCellLimit;
+    return static_cast<int>(c);
+}
+
+}  // namespace
+
+GridBroadphase::Range GridBroadphase::RangeOf(const Aabb& box) const {
+    return {CellOf(box.min.x, cellSize_), CellOf(box.min.y, cellSize_),
+            CellOf(box.min.z, cellSize_), CellOf(box.max.x, cellSize_),
+            CellOf(box.max.y, cellSize_), CellOf(box.max.z, cellSize_)};
+}
+
+bool GridBroadphase::IsLarge(const Range& r) {
+    return (double(r.x1) - r.x0 + 1) * (double(r.y1) - r.y0 + 1) * (double(r.z1) - r.z0 + 1) >
+           kLargeCells;
+}
+
+std::uint64_t GridBroadphase::CellKey(int x, int y, int z) {
+    auto bits = [](int v) { return static_cast<std::uint64_t>(v + kCellLimit) & 0x1FFFFF; };
+    return bits(x) << 42 | bits(y) << 21 | bits(z);
+}
+
+void GridBroadphase::Link(std::uint32_t slot) {
+    Entry& e = entries_[slot];
+    e.large = IsLarge(e.range);
+    if (e.large) {
+        large_.push_back(slot);
+        return;
+    }
+    ++smallCount_;
+    for (int x = e.range.x0; x <= e.range.x1; ++x) {
+        for (int y = e.range.y0; y <= e.range.y1; ++y) {
+            for (int z = e.range.z0; z <= e.range.z1; ++z) {
+                cells_[CellKey(x, y, z)].push_back(slot);
+            }
+        }
+    }
+}
+
+void GridBroadphase::Unlink(std::uint32_t slot) {
+    Entry& e = entries_[slot];
+    if (e.large) {
+        large_.erase(std::find(large_.begin(), large_.end(), slot));
+        return;
+    }
+    --smallCount_;
+    for (int x = e.range.x0; x <= e.range.x1; ++x) {
+        for (int y = e.range.y0; y <= e.range.y1; ++y) {
+            for (int z = e.range.z0; z <= e.range.z1; ++z) {
+                const auto cell = cells_.find(CellKey(x, y, z));
+                std::vector<std::uint32_t>& list = cell->second;
+                *std::find(list.begin(), list.end(), slot) = list.back();
+                list.pop_back();
+                // Empty cells stay: a cone crossing into a cell and back would otherwise
+                // free and allocate every frame.
+            }
+        }
+    }
+}
+
+void GridBroadphase::Insert(std::uint32_t slot, const Aabb& box) {
+    if (slot >= entries_.size())
+        entries_.resize(slot + 1);
+    Entry& e = entries_[slot];
+    e.box = box;
+    e.range = RangeOf(box);
+    e.present = true;
+    Link(slot);
+}
+
+void GridBroadphase::Update(std::uint32_t slot, const Aabb& box) {
+    Entry& e = entries_[slot];
+    e.box = box;
+    const Range range = RangeOf(box);
+    if (range == e.range)
+        return;
+    Unlink(slot);
+    e.range = range;
+    Link(slot);
+}
+
+void GridBroadphase::Remove(std::uint32_t slot) {
+    Unlink(slot);
+    entries_[slot].present = false;
+}
+
+}  // namespace Vintrel::Host::Physics

@@ -1,0 +1,105 @@
+#pragma once
+// Finds the colliders whose boxes meet a box: a hashed grid of cells for the many small
+// colliders of a level (cones, gates) and a plain list for the few large ones (the track,
+// planes). Cheap to update when most colliders move a little every frame.
+
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+#include "core/Vector3.h"
+
+namespace Vintrel::Host::Physics {
+
+struct Aabb {
+    Vector3 min;
+    Vector3 max;
+};
+
+inline bool Overlaps(const Aabb& a, const Aabb& b) {
+    return a.min.x <= b.max.x && b.min.x <= a.max.x && a.min.y <= b.max.y && b.min.y <= a.max.y &&
+           a.min.z <= b.max.z && b.min.z <= a.max.z;
+}
+
+class GridBroadphase {
+public:
+    explicit GridBroadphase(float cellSize = 4.0f) : cellSize_(cellSize) {}
+
+    void Insert(std::uint32_t slot, const Aabb& box);
+    void Update(std::uint32_t slot, const Aabb& box);
+    void Remove(std::uint32_t slot);
+    const Aabb& BoxOf(std::uint32_t slot) const { return entries_[slot].box; }
+
+    // Calls visit(slot) once for every collider whose box overlaps `box`.
+    template <class Visit>
+    void Query(const Aabb& box, Visit&& visit);
+
+private:
+    struct Range {
+        int x0, y0, z0, x1, y1, z1;
+        bool operator==(const Range&) const = default;
+    };
+    struct Entry {
+        Aabb box{};
+        Range range{};
+        bool present = false;
+        bool large = false;
+        std::uint32_t stamp = 0;
+    };
+
+    Range RangeOf(const Aabb& box) const;
+    static bool IsLarge(const Range& r);
+    static std::uint64_t CellKey(int x, int y, int z);
+    void Link(std::uint32_t slot);
+    void Unlink(std::uint32_t slot);
+
+    float cellSize_;
+    std::vector<Entry> entries_;  // by slot
+    std::unordered_map<std::uint64_t, std::vector<std::uint32_t>> cells_;
+    std::vector<std::uint32_t> large_;
+    std::size_t smallCount_ = 0;
+    std::uint32_t stamp_ = 0;
+};
+
+template <class Visit>
+void GridBroadphase::Query(const Aabb& box, Visit&& visit) {
+    if (++stamp_ == 0) {
+        for (Entry& e : entries_)
+            e.stamp = 0;
+        stamp_ = 1;
+    }
+    auto offer = [&](std::uint32_t slot) {
+        Entry& e = entries_[slot];
+        if (e.stamp == stamp_)
+            return;
+        e.stamp = stamp_;
+        if (Overlaps(e.box, box))
+            visit(slot);
+    };
+    for (std::uint32_t slot : large_)
+        offer(slot);
+    const Range r = RangeOf(box);
+    const double cells =
+        (double(r.x1) - r.x0 + 1) * (double(r.y1) - r.y0 + 1) * (double(r.z1) - r.z0 + 1);
+    if (cells > double(cells_.size())) {
+        // A query wider than the occupied cells: walking the colliders is cheaper.
+        for (std::uint32_t slot = 0; slot < entries_.size(); ++slot) {
+            if (entries_[slot].present && !entries_[slot].large)
+                offer(slot);
+        }
+        return;
+    }
+    for (int x = r.x0; x <= r.x1; ++x) {
+        for (int y = r.y0; y <= r.y1; ++y) {
+            for (int z = r.z0; z <= r.z1; ++z) {
+                const auto cell = cells_.find(CellKey(x, y, z));
+                if (cell == cells_.end())
+                    continue;
+                for (std::uint32_t slot : cell->second)
+                    offer(slot);
+            }
+        }
+    }
+}
+
+}  // namespace Vintrel::Host::Physics
