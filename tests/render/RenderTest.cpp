@@ -4,14 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <new>
 #include <set>
 
 #include "render/Matrix4.h"
 #include "render/Renderer.h"
 #include "render/Screenshot.h"
 #include "render/Window.h"
+#include "tests/render/AllocationCounter.h"
 
 namespace Vintrel::Render {
 namespace {
@@ -193,6 +196,27 @@ TEST_F(RenderTest, WorldElementsDrawWhereProjected) {
         EXPECT_GT(red, 10) << c.name;
         EXPECT_EQ(redFarAway, 0) << c.name;
     }
+}
+
+TEST_F(RenderTest, SteadyFrameAllocatesNothing) {
+    DrawList list = Scene(0);
+    list.lines.push_back({{{-2, 0.1f, 0}, {-2, 0.1f, 5}, {-1, 0.1f, 9}}, 0.2f, Color::Red()});
+    list.particles.push_back({{1, 1, 4}, 0.3f, Color::Green()});
+    list.labels.push_back({"+$12", {0, 2, 4}, 0.6f, Color::Blue()});
+    list.canvas.push_back(
+        CanvasItem::Text({0, 0, 600, 400}, "a line that wraps around", 50, Color::Black()));
+    list.canvas.back().wrap = true;
+    list.meshes.push_back(list.meshes[1]);
+    list.meshes.back().color.a = 0.5f;  // the transparent pass sorts
+    const std::size_t start = AllocationCount();
+    const DrawList copy = list;
+    ASSERT_GT(AllocationCount(), start) << "the counter does not see allocations";
+    renderer_->Draw(copy, kWidth, kHeight);
+    renderer_->Draw(copy, kWidth, kHeight);
+    const std::size_t before = AllocationCount();
+    renderer_->Draw(copy, kWidth, kHeight);
+    EXPECT_EQ(AllocationCount() - before, 0u);
+    window_->SwapBuffers();
 }
 
 TEST_F(RenderTest, FillAmountCutsImageFromTheLeft) {
