@@ -38,11 +38,12 @@ struct Level {
             cone.shape = BoxShape{{0, 0.5f, 0}, {0.8f, 1, 0.8f}};
             cone.pose.position = {x(random), 0.1f, z(random)};
             cone.isTrigger = i % 2 == 0;  // free cones are triggers, stacked ones solid
-            const ColliderId id = scene.AddCollider(cone);
-            scene.AddBody(id, {.isKinematic = true});
-            ids.push_back(id);
+            cone.body = BodyDesc{.isKinematic = true};
+            ids.push_back(scene.AddCollider(cone));
             positions.push_back(cone.pose.position);
         }
+        // Cones placed inside each other report once here, before the frames measured.
+        scene.CollectTriggerEnters();
     }
     void PushPoses() {
         for (std::size_t i = 0; i < ids.size(); ++i) {
@@ -88,7 +89,6 @@ void BM_PushPosesAndTriggers(benchmark::State& state) {
 
 void BM_Rays(benchmark::State& state) {
     Level level(static_cast<int>(state.range(0)));
-    level.scene.CollectTriggerEnters();
     int grounded = 0;
     for (auto _ : state)
         grounded = level.CastRays();

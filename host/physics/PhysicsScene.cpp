@@ -60,6 +60,14 @@ void CheckBodyShape(const Shape& shape, bool isKinematic) {
     }
 }
 
+void CheckBody(const Shape& shape, const BodyDesc& desc) {
+    CheckBodyShape(shape, desc.isKinematic);
+    CheckBodyValue("mass", desc.mass, true);
+    CheckBodyValue("drag", desc.drag, false);
+    if (!Finite(desc.velocity))
+        Invalid("rigid body velocity", desc.velocity);
+}
+
 }  // namespace
 
 // ---- records -------------------------------------------------------------------------
@@ -281,6 +289,8 @@ PhysicsScene& PhysicsScene::operator=(PhysicsScene&&) noexcept = default;
 ColliderId PhysicsScene::AddCollider(const ColliderDesc& desc) {
     ValidateShape(desc.shape);
     CheckPose(desc.pose);
+    if (desc.body)
+        CheckBody(desc.shape, *desc.body);
     auto record = std::make_unique<ColliderRecord>();
     record->serial = impl_->nextSerial++;
     record->userValue = desc.userValue;
@@ -290,6 +300,10 @@ ColliderId PhysicsScene::AddCollider(const ColliderDesc& desc) {
     record->isTrigger = desc.isTrigger;
     record->scaled = ScaleShape(desc.shape, desc.pose.scale);
     record->bulletShape = std::make_unique<BulletShape>(record->scaled);
+    if (desc.body) {
+        const BodyDesc& b = *desc.body;
+        record->body = BodyState{b.mass, b.isKinematic, b.useGravity, b.drag, b.velocity, {}};
+    }
 
     std::uint32_t index;
     if (!impl_->freeSlots.empty()) {
@@ -306,6 +320,7 @@ ColliderId PhysicsScene::AddCollider(const ColliderDesc& desc) {
     impl_->MakeObject(*record, index);
     if (record->enabled)
         impl_->Insert(*record);
+    impl_->CountSimulated(false, *record);
     slot.record = std::move(record);
     ++impl_->count;
     return {index, slot.generation};
@@ -421,11 +436,7 @@ void PhysicsScene::AddBody(ColliderId id, const BodyDesc& desc) {
         throw std::logic_error("physics collider (index " + std::to_string(id.index) +
                                ") already has a rigid body");
     }
-    CheckBodyShape(record.shape, desc.isKinematic);
-    CheckBodyValue("mass", desc.mass, true);
-    CheckBodyValue("drag", desc.drag, false);
-    if (!Finite(desc.velocity))
-        Invalid("rigid body velocity", desc.velocity);
+    CheckBody(record.shape, desc);
     if (record.enabled)
         impl_->Withdraw(record);
     record.body = BodyState{desc.mass, desc.isKinematic, desc.useGravity,

@@ -4,6 +4,7 @@
 
 #include <compare>
 #include <cstdint>
+#include <optional>
 #include <variant>
 #include <vector>
 
@@ -60,14 +61,6 @@ struct Pose {
     Vector3 scale{1, 1, 1};
 };
 
-struct ColliderDesc {
-    Shape shape = BoxShape{};
-    Pose pose{};
-    bool isTrigger = false;
-    bool enabled = true;
-    std::uint64_t userValue = 0;  // the host's own key for the collider, handed back in results
-};
-
 // A rigid body attached to a collider. Kinematic bodies follow the poses the host pushes;
 // the others are integrated by Step.
 struct BodyDesc {
@@ -76,6 +69,15 @@ struct BodyDesc {
     bool useGravity = true;
     float drag = 0.0f;  // velocity decays by exp(-drag × dt) each step
     Vector3 velocity{};
+};
+
+struct ColliderDesc {
+    Shape shape = BoxShape{};
+    Pose pose{};
+    bool isTrigger = false;
+    bool enabled = true;
+    std::uint64_t userValue = 0;   // the host's own key for the collider, handed back in results
+    std::optional<BodyDesc> body;  // the same as AddBody right after, only cheaper
 };
 
 struct RayHit {

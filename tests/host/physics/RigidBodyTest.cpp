@@ -48,6 +48,20 @@ TEST_F(RigidBodies, GravityAndNoGravity) {
     EXPECT_NEAR(scene.GetVelocity(falling).z, kDt, 1e-6f);
 }
 
+TEST_F(RigidBodies, ABodyGivenWithItsColliderIsSimulatedAtOnce) {
+    ColliderDesc desc;
+    desc.pose.position = {0, 10, 0};
+    desc.body = BodyDesc{.mass = 3, .velocity = {1, 0, 0}};
+    const ColliderId id = scene.AddCollider(desc);
+    EXPECT_TRUE(scene.HasBody(id));
+    EXPECT_EQ(scene.GetMass(id), 3.0f);
+    Steps(1);
+    EXPECT_NEAR(scene.GetPose(id).position.x, kDt, 1e-5f);
+    EXPECT_LT(scene.GetVelocity(id).y, 0.0f);
+    desc.shape = PlaneShape{};
+    EXPECT_THROW(scene.AddCollider(desc), std::invalid_argument);
+}
+
 TEST_F(RigidBodies, AddedForceActsForOneStepOnly) {
     const ColliderId body = Body({0, 0, 0}, {.mass = 2, .useGravity = false});
     scene.AddForce(body, {0, 0, 100});
