@@ -1,6 +1,7 @@
 #include "app/Cli.h"
 
 #include "app/PrefsCommand.h"
+#include "app/SaveCommand.h"
 
 #include <cstdio>
 #include <iostream>
@@ -33,6 +34,7 @@ std::vector<Command> AllCommands() {
         commands.push_back(*PlayCommandSlot());
     }
     commands.push_back(PrefsCommand());
+    commands.push_back(SaveCommand());
     return commands;
 }
 

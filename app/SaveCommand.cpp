@@ -1,0 +1,81 @@
+#include "app/SaveCommand.h"
+
+#include <iostream>
+#include <iterator>
+#include <string_view>
+
+#include "host/nrbf/Dump.h"
+#include "host/nrbf/Reader.h"
+#include "host/nrbf/Writer.h"
+#include "host/platform/Files.h"
+#include "host/platform/PlatformError.h"
+
+namespace Vintrel::App {
+namespace {
+
+constexpr std::string_view kUsage = "save dump FILE | save write FILE < DUMP";
+
+int UsageError(std::ostream& err, std::string_view problem) {
+    err << "vintrel save: " << problem << "\nusage: vintrel " << kUsage << "\n";
+    return 2;
+}
+
+int DumpFile(const std::string& file, std::ostream& out) {
+    const std::string bytes = Host::ReadFile(file);
+    const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
+    const Host::Nrbf::Dictionary save = Host::Nrbf::ReadSave({data, bytes.size()}, file);
+    out << Host::Nrbf::Dump(Host::Nrbf::Value(save));
+    return 0;
+}
+
+int WriteFile(const std::string& file, std::istream& in, std::ostream& err) {
+    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const Host::Nrbf::Value value = Host::Nrbf::ParseDump(text, "<stdin>");
+    const auto* root = value.As<Host::Nrbf::Dictionary>();
+    if (root == nullptr) {
+        err << "<stdin>: the root is not a dictionary, so it is no save file\n";
+        return 1;
+    }
+    for (const Host::Nrbf::Entry& entity : root->entries) {
+        if (!entity.value.Is<Host::Nrbf::Dictionary>()) {
+            err << "<stdin>: entity \"" << entity.key
+                << "\" is not a dictionary of component snapshots\n";
+            return 1;
+        }
+    }
+    Host::WriteFileAtomically(file, Host::Nrbf::Write(value));
+    return 0;
+}
+
+}  // namespace
+
+int RunSave(std::span<const std::string> args, std::istream& in, std::ostream& out,
+            std::ostream& err) {
+    if (args.empty())
+        return UsageError(err, "missing what to do");
+    if (args[0] != "dump" && args[0] != "write")
+        return UsageError(err, "unknown action '" + args[0] + "'");
+    if (args.size() != 2) {
+        return UsageError(err, "'" + args[0] + "' takes 1 operand (FILE), got " +
+                                   std::to_string(args.size() - 1));
+    }
+    try {
+        return args[0] == "dump" ? DumpFile(args[1], out) : WriteFile(args[1], in, err);
+    } catch (const Host::Nrbf::NrbfError& e) {
+        err << e.what() << "\n";
+    } catch (const Host::Nrbf::DumpError& e) {
+        err << e.what() << "\n";
+    } catch (const Host::PlatformError& e) {
+        err << "vintrel save: " << e.what() << "\n";
+    }
+    return 1;
+}
+
+Command SaveCommand() {
+    return {"save", kUsage, "print a save file as its canonical dump, or write one from a dump",
+            [](std::span<const std::string> args) {
+                return RunSave(args, std::cin, std::cout, std::cerr);
+            }};
+}
+
+}  // namespace Vintrel::App
