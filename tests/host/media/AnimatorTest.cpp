@@ -1,0 +1,129 @@
+#include <gtest/gtest.h>
+
+#include "host/Description.h"
+#include "host/World.h"
+#include "host/media/Animator.h"
+#include "host/media/MethodDispatcher.h"
+
+using namespace Vintrel::Host;
+
+namespace {
+
+class Popup : public ComponentOf<Popup> {
+public:
+    static void Describe(Description<Popup>& d) {
+        d.Method("DestroyEffect", &Popup::DestroyEffect);
+    }
+    int destroyCalls = 0;
+
+private:
+    void DestroyEffect() {
+        ++destroyCalls;
+        world().Destroy(gameObject());
+    }
+};
+
+constexpr const char* kController = R"({
+  "defaultState": "Idle",
+  "states": [
+    { "name": "Idle", "duration": 1, "loop": true },
+    { "name": "Pickup", "duration": 0.5, "next": "Idle" },
+    { "name": "Show", "duration": 0.5, "endEvents": ["DestroyEffect"] }
+  ],
+  "transitions": [ { "from": "Idle", "trigger": "pickup", "to": "Pickup" } ]
+})";
+
+struct AnimatorFixture : ::testing::Test {
+    ComponentRegistry registry;
+    World world;
+    std::unique_ptr<AnimatorController> controller =
+        AnimatorController::Load("kid.controller", kController);
+    std::vector<std::string> errors;
+    AnimatorFixture() {
+        registry.Add<Popup>("Popup");
+        world.AddService<MethodDispatcher>(registry);
+        world.SetLogSink([this](LogLevel level, std::string_view m) {
+            if (level == LogLevel::Error)
+                errors.emplace_back(m);
+        });
+    }
+    Animator& Make(GameObject& go) {
+        auto& a = go.AddComponent<Animator>();
+        a.controller = controller.get();
+        a.Play(controller->defaultState);
+        return a;
+    }
+    void Run(float seconds) {
+        for (int i = 0; i < static_cast<int>(seconds * 60 + 0.5f); ++i)
+            world.Step(1.0f / 60);
+    }
+};
+
+TEST_F(AnimatorFixture, ATriggerTakesItsTransitionAndTheStateReturnsWhenItEnds) {
+    Animator& a = Make(world.CreateObject("Kid"));
+    a.SetTrigger("pickup");
+    world.Step(1.0f / 60);
+    EXPECT_EQ(a.currentStateName(), "Pickup");
+    EXPECT_FALSE(a.IsTriggerSet("pickup")) << "the transition consumes it";
+    Run(0.5f);
+    EXPECT_EQ(a.currentStateName(), "Idle");
+
+    // A trigger without a transition from the current state waits.
+    a.Play("Show");
+    a.SetTrigger("pickup");
+    world.Step(1.0f / 60);
+    EXPECT_EQ(a.currentStateName(), "Show");
+    EXPECT_TRUE(a.IsTriggerSet("pickup"));
+}
+
+TEST_F(AnimatorFixture, TheEndEventCallsTheNamedOperationOnceAndThePopupRemovesItself) {
+    GameObject& go = world.CreateObject("Popup");
+    Popup& popup = go.AddComponent<Popup>();
+    Animator& a = Make(go);
+    Ref<GameObject> alive = &go;
+    a.Play("Show");
+    Run(0.4f);
+    EXPECT_EQ(popup.destroyCalls, 0);
+    Run(0.2f);
+    EXPECT_FALSE(alive) << "destroyed at the end of the frame of its event";
+    EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(AnimatorFixture, ADisabledAnimatorStandsStillAndUnknownStatesAreReported) {
+    Animator& a = Make(world.CreateObject("Kid"));
+    a.SetEnabled(false);
+    a.SetTrigger("pickup");
+    Run(0.5f);
+    EXPECT_EQ(a.currentStateName(), "Idle");
+    a.Play("Dance");
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("no state \"Dance\""), std::string::npos) << errors[0];
+
+    a.SetEnabled(true);
+    a.Play("Show");
+    Run(0.6f);  // no component offers DestroyEffect on this object
+    ASSERT_EQ(errors.size(), 2u);
+    EXPECT_NE(errors[1].find("has no receiver"), std::string::npos) << errors[1];
+}
+
+TEST(AnimatorControllerLoadTest, NamesTheStateThatDoesNotExist) {
+    const std::pair<const char*, const char*> bad[] = {
+        {R"({"states": []})", "c.controller: controller: \"states\" must be a list"},
+        {R"({"states": [{"name": "A", "next": "B"}]})",
+         "c.controller: state 0 next: there is no state \"B\""},
+        {R"({"states": [{"name": "A"}], "transitions": [{"from": "A", "trigger": "t"}]})",
+         "c.controller: transition 0: \"to\" is missing"},
+        {R"({"states": [{"name": "A", "duration": -1}]})",
+         "c.controller: state 0: \"duration\" must be"},
+    };
+    for (auto [text, message] : bad) {
+        try {
+            AnimatorController::Load("c.controller", text);
+            ADD_FAILURE() << "accepted " << text;
+        } catch (const std::runtime_error& e) {
+            EXPECT_EQ(std::string(e.what()).rfind(message, 0), 0u) << e.what();
+        }
+    }
+}
+
+}  // namespace

@@ -1,0 +1,126 @@
+#include <gtest/gtest.h>
+
+#include "host/World.h"
+#include "host/media/Material.h"
+#include "host/media/MeshFilter.h"
+#include "host/media/MeshRenderer.h"
+
+using namespace Vintrel;
+using namespace Vintrel::Host;
+
+namespace {
+
+TEST(BuiltinMeshTest, EveryShapeIsClosedAroundTheOriginWithOutwardTriangles) {
+    for (const char* name :
+         {"builtin:cube", "builtin:sphere", "builtin:cylinder", "builtin:cone", "builtin:plane"}) {
+        SCOPED_TRACE(name);
+        const auto m = Mesh::Builtin(name);
+        ASSERT_FALSE(m->triangles.empty());
+        ASSERT_EQ(m->triangles.size() % 3, 0u);
+        EXPECT_EQ(m->normals.size(), m->vertices.size());
+        EXPECT_EQ(m->assetPath(), name);
+        for (std::size_t i = 0; i < m->triangles.size(); i += 3) {
+            ASSERT_LT(m->triangles[i + 2], m->vertices.size());
+            const Vector3 a = m->vertices[m->triangles[i]], b = m->vertices[m->triangles[i + 1]],
+                          c = m->vertices[m->triangles[i + 2]];
+            const Vector3 n = Vector3::Cross(b - a, c - a);
+            if (n.SqrMagnitude() < 1e-12f)
+                continue;  // a sliver at a pole or the cone's tip
+            const Vector3 centre = (a + b + c) / 3;
+            // Outward: away from the origin (for the plane: up).
+            const Vector3 out = std::string(name) == "builtin:plane" ? Vector3::Up() : centre;
+            EXPECT_GT(Vector3::Dot(n, out), 0) << "triangle " << i / 3;
+        }
+        for (Vector3 v : m->vertices) {
+            EXPECT_LE(std::abs(v.x), 0.5f + 1e-5f);
+            EXPECT_LE(std::abs(v.y), 0.5f + 1e-5f);
+            EXPECT_LE(std::abs(v.z), 0.5f + 1e-5f);
+        }
+    }
+    EXPECT_THROW(Mesh::Builtin("builtin:teapot"), std::invalid_argument);
+}
+
+TEST(MeshLoadTest, ReadsPolygonsAsTrianglesAndNamesTheLineOfBadData) {
+    const auto m = Mesh::Load("meshes/quad.obj",
+                              "# quad\nv 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nvn 0 0 -1\n"
+                              "f 1//1 2//1 3//1 4//1\n");
+    EXPECT_EQ(m->vertexCount(), 4);
+    EXPECT_EQ(m->triangles, (std::vector<std::uint32_t>{0, 1, 2, 0, 2, 3}));
+    EXPECT_EQ(m->normals[2], (Vector3{0, 0, -1}));
+
+    const std::pair<const char*, const char*> bad[] = {
+        {"v 0 0 0\nv 1 0\n", "bad.obj:2: \"v\" needs 3 numbers"},
+        {"v 0 0 0\nv 1 0 0\nf 1 2 3\n", "bad.obj:3: corner \"3\" refers to a missing entry"},
+        {"v 0 0 x\n", "bad.obj:1: \"x\" is not a number"},
+        {"v 0 0 0\n", "bad.obj: the mesh has no faces"},
+    };
+    for (auto [text, message] : bad) {
+        try {
+            Mesh::Load("bad.obj", text);
+            ADD_FAILURE() << "accepted " << text;
+        } catch (const std::runtime_error& e) {
+            EXPECT_STREQ(e.what(), message);
+        }
+    }
+}
+
+struct RendererFixture : ::testing::Test {
+    World world;
+    std::unique_ptr<Material> shared = Material::Load("belt.material", R"({"color": [1, 0, 0]})");
+    std::unique_ptr<Mesh> cube = Mesh::Builtin("builtin:cube");
+};
+
+TEST_F(RendererFixture, AMaterialInstanceIsSeparateFromTheSharedOne) {
+    auto& a = world.CreateObject("A").AddComponent<MeshRenderer>();
+    auto& b = world.CreateObject("B").AddComponent<MeshRenderer>();
+    a.sharedMaterial = shared.get();
+    b.sharedMaterial = shared.get();
+
+    Material& own = a.material();
+    EXPECT_EQ(&a.material(), &own) << "the instance is made once";
+    own.mainTextureOffset.x += 0.25f;
+    own.color = Color::Blue();
+    EXPECT_EQ(shared->mainTextureOffset.x, 0);
+    EXPECT_EQ(shared->color, Color::Red());
+    EXPECT_EQ(b.drawnMaterial(), shared.get());
+    EXPECT_EQ(a.drawnMaterial(), &own);
+
+    // A material kept from the renderer can be given back after another was set.
+    auto high = Material::Load("high.material", R"({"color": [0, 1, 0, 1]})");
+    a.SetMaterial(*high);
+    EXPECT_EQ(&a.material(), high.get());
+    a.SetMaterial(own);
+    EXPECT_EQ(a.drawnMaterial()->color, Color::Blue());
+}
+
+TEST_F(RendererFixture, ReadingMeshGivesTheObjectItsOwnCopyAndCopiesKeepIt) {
+    GameObject& go = world.CreateObject("Cone");
+    auto& filter = go.AddComponent<MeshFilter>();
+    filter.sharedMesh = cube.get();
+    Mesh& own = filter.mesh();
+    own.vertices[0] = {9, 9, 9};
+    EXPECT_NE(cube->vertices[0], own.vertices[0]);
+    EXPECT_EQ(filter.sharedMesh.get(), &own);
+
+    GameObject& copy = world.Instantiate(go);
+    auto* copied = copy.GetComponent<MeshFilter>();
+    ASSERT_TRUE(copied->hasOwnMesh());
+    EXPECT_NE(&copied->mesh(), &own);
+    EXPECT_EQ(copied->mesh().vertices[0], (Vector3{9, 9, 9}));
+
+    filter.SetMesh(cube.get());
+    EXPECT_FALSE(filter.hasOwnMesh());
+    EXPECT_THROW(MeshFilter().mesh(), MissingReferenceError);
+}
+
+TEST(MaterialLoadTest, RefusesWhatAMaterialFileCannotHold) {
+    const auto m = Material::Load("m.material", R"({"texture": "sprites/belt.png"})");
+    EXPECT_EQ(m->texturePath, "sprites/belt.png");
+    EXPECT_EQ(m->color, Color::White());
+    for (const char* text :
+         {"[1]", R"({"color": [1, 2]})", R"({"colour": [1, 1, 1]})", R"({"texture": 3})", "{"}) {
+        EXPECT_THROW(Material::Load("m.material", text), std::runtime_error) << text;
+    }
+}
+
+}  // namespace
