@@ -79,6 +79,25 @@ void BM_Frame(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(enters) / static_cast<double>(state.iterations()));
 }
 
+// The same frame while ten simulated bodies (a ragdoll, a thrown object) are in flight:
+// the step now runs Bullet over every collider.
+void BM_FrameWithSimulatedBodies(benchmark::State& state) {
+    Level level(static_cast<int>(state.range(0)));
+    for (int i = 0; i < 10; ++i) {
+        ColliderDesc crate;
+        crate.shape = BoxShape{{}, {0.5f, 0.5f, 0.5f}};
+        crate.pose.position = {static_cast<float>(i) - 5, 3, 100};
+        crate.body = BodyDesc{};
+        level.scene.AddCollider(crate);
+    }
+    for (auto _ : state) {
+        level.PushPoses();
+        level.scene.Step(kDt);
+        benchmark::DoNotOptimize(level.scene.CollectTriggerEnters());
+        benchmark::DoNotOptimize(level.CastRays());
+    }
+}
+
 void BM_PushPosesAndTriggers(benchmark::State& state) {
     Level level(static_cast<int>(state.range(0)));
     for (auto _ : state) {
@@ -99,6 +118,11 @@ void BM_Rays(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_Frame)->Arg(200)->Arg(2000)->Arg(20000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FrameWithSimulatedBodies)
+    ->Arg(200)
+    ->Arg(2000)
+    ->Arg(20000)
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PushPosesAndTriggers)->Arg(200)->Arg(2000)->Arg(20000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Rays)->Arg(200)->Arg(2000)->Arg(20000)->Unit(benchmark::kMicrosecond);
 
