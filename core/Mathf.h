@@ -53,6 +53,12 @@ constexpr std::int32_t SaturatingAdd(std::int32_t a, std::int32_t b) {
     return static_cast<std::int32_t>(s);
 }
 
+// -v without overflow: the negation of the lowest value is the highest.
+constexpr std::int32_t SaturatingNegate(std::int32_t v) {
+    return v == std::numeric_limits<std::int32_t>::min() ? std::numeric_limits<std::int32_t>::max()
+                                                         : -v;
+}
+
 // Nearest integer, halves to even, saturating; NaN gives 0.
 inline std::int32_t RoundToInt(float v) {
     if (std::isnan(v))

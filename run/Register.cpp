@@ -1,0 +1,29 @@
+#include "host/Description.h"
+#include "run/CollectiblesPriceManager.h"
+#include "run/CompleteCollider.h"
+#include "run/GameplayManager.h"
+#include "run/LevelManager.h"
+#include "run/PlayerController.h"
+#include "run/PlayerMovement.h"
+#include "run/PlayerPrefsManager.h"
+#include "run/TapToStart.h"
+#include "run/UIManager.h"
+#include "run/VibrationsManager.h"
+
+namespace Vintrel::Modules {
+
+void Register_run(Host::ComponentRegistry& registry) {
+    registry.Add<GameplayManager>("GameplayManager");
+    registry.Add<UIManager>("UIManager");
+    registry.Add<TapToStart>("TapToStart");
+    registry.Add<CompleteCollider>("CompleteCollider");
+    registry.Add<CollectiblesPriceManager>("CollectiblesPriceManager");
+    registry.Add<Utilities::VibrationsManager>("Vintrel.Utilities.VibrationsManager");
+    registry.Add<PlayerController>("PlayerController");
+    registry.Add<PlayerMovement>("PlayerMovement");
+    registry.Add<Utilities::PlayerPrefs::PlayerPrefsManager>(
+        "Vintrel.Utilities.PlayerPrefs.PlayerPrefsManager");
+    registry.Add<SceneManagement::LevelManager>("Vintrel.SceneManagement.LevelManager");
+}
+
+}  // namespace Vintrel::Modules
