@@ -12,6 +12,8 @@
 namespace Vintrel::Host::Nrbf {
 namespace {
 
+struct JsonMember;
+
 struct Json {
     enum class Kind : std::uint8_t { Null, True, False, Number, String, Array, Object };
     Kind kind = Kind::Null;
@@ -19,7 +21,12 @@ struct Json {
     std::size_t column = 1;
     std::string text;  // String: UTF-8; Number: the literal
     std::vector<Json> items;
-    std::vector<std::pair<std::string, Json>> members;
+    std::vector<JsonMember> members;
+};
+
+struct JsonMember {
+    std::string first;  // the key
+    Json second;
 };
 
 class JsonParser {
@@ -95,7 +102,7 @@ private:
                 if (!Consume(":"))
                     Fail("expected ':' after a key");
                 Json value = ParseValue(depth + 1);
-                node.members.emplace_back(std::move(key), std::move(value));
+                node.members.push_back(JsonMember{std::move(key), std::move(value)});
                 SkipSpace();
                 if (Consume(","))
                     continue;

@@ -71,7 +71,7 @@ struct Value {
     requires std::is_constructible_v<ValueVariant, T&&> &&
         (!std::is_same_v<std::remove_cvref_t<T>, Value>)Value(T&& v)
         : data(std::forward<T>(v)) {}  // NOLINT: implicit by design
-    Value(const char* text) : data(std::string(text)) {}
+    Value(const char* text);           // NOLINT: implicit by design
 
     template <typename T>
     bool Is() const {
@@ -85,7 +85,7 @@ struct Value {
     T* As() {
         return std::get_if<T>(&data);
     }
-    bool operator==(const Value& other) const { return data == other.data; }
+    bool operator==(const Value& other) const;
 };
 
 struct Entry {
@@ -93,6 +93,12 @@ struct Entry {
     Value value;
     bool operator==(const Entry&) const = default;
 };
+
+// Defined here, where Entry is complete.
+inline Value::Value(const char* text) : data(std::string(text)) {}
+inline bool Value::operator==(const Value& other) const {
+    return data == other.data;
+}
 
 // The .NET full type name of a value as the dump prints it ("System.Int32", ...).
 std::string_view TypeName(const Value& value);
