@@ -1,0 +1,42 @@
+#pragma once
+// The build list: the scenes of the game in order (content/build.json,
+// {"scenes": ["scenes/startup.json", "scenes/level1.json"]}); a scene's build index is its
+// position, its name the file's "name" or else the file's stem.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Vintrel::Host {
+
+struct BuildListEntry {
+    std::string path;  // content-relative
+    std::string name;
+};
+
+class BuildList {
+public:
+    BuildList() = default;
+    explicit BuildList(std::vector<BuildListEntry> entries) : entries_(std::move(entries)) {}
+
+    // Reads content/build.json and the names of its scenes. Throws SceneFileError naming the
+    // file when it is missing or malformed (a scene file that is missing keeps its stem; its
+    // own error shows when it is loaded or checked).
+    static BuildList Read(const std::filesystem::path& contentRoot,
+                          std::string_view displayPrefix = "content/");
+
+    int count() const { return static_cast<int>(entries_.size()); }
+    const BuildListEntry* At(int buildIndex) const;
+    // -1 when no scene has that name.
+    int IndexOfName(std::string_view name) const;
+    // -1 when the path is not in the list.
+    int IndexOfPath(std::string_view path) const;
+    const std::vector<BuildListEntry>& entries() const { return entries_; }
+
+private:
+    std::vector<BuildListEntry> entries_;
+};
+
+}  // namespace Vintrel::Host

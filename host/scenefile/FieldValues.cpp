@@ -1,0 +1,499 @@
+#include "host/scenefile/FieldValues.h"
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <optional>
+
+namespace Vintrel::Host {
+namespace {
+
+std::string Got(const Json& v) {
+    return std::string(", got ") + Quote(v);
+}
+
+std::optional<float> AsFloat(const Json& v) {
+    if (!v.is_number())
+        return std::nullopt;
+    const double d = v.get<double>();
+    if (!std::isfinite(d) || std::fabs(d) > std::numeric_limits<float>::max())
+        return std::nullopt;
+    return static_cast<float>(d);
+}
+
+std::optional<Vector3> AsVector3(const Json& v) {
+    if (!v.is_array() || v.size() != 3)
+        return std::nullopt;
+    auto x = AsFloat(v[0]), y = AsFloat(v[1]), z = AsFloat(v[2]);
+    if (!x || !y || !z)
+        return std::nullopt;
+    return Vector3{*x, *y, *z};
+}
+
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+std::optional<Color> AsColor(const Json& v) {
+    if (v.is_array() && (v.size() == 3 || v.size() == 4)) {
+        float c[4] = {1, 1, 1, 1};
+        for (std::size_t i = 0; i < v.size(); ++i) {
+            auto f = AsFloat(v[i]);
+            if (!f)
+                return std::nullopt;
+            c[i] = *f;
+        }
+        return Color{c[0], c[1], c[2], c[3]};
+    }
+    if (!v.is_string())
+        return std::nullopt;
+    const std::string& s = v.get_ref<const std::string&>();
+    if ((s.size() != 7 && s.size() != 9) || s[0] != '#')
+        return std::nullopt;
+    float c[4] = {1, 1, 1, 1};
+    for (std::size_t i = 1, k = 0; i < s.size(); i += 2, ++k) {
+        const int hi = HexDigit(s[i]), lo = HexDigit(s[i + 1]);
+        if (hi < 0 || lo < 0)
+            return std::nullopt;
+        c[k] = static_cast<float>(hi * 16 + lo) / 255.0f;
+    }
+    return Color{c[0], c[1], c[2], c[3]};
+}
+
+std::optional<std::int32_t> AsInt(const Json& v) {
+    if (v.is_number_integer()) {
+        if (v.is_number_unsigned()) {
+            const auto u = v.get<std::uint64_t>();
+            if (u > static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max()))
+                return std::nullopt;
+            return static_cast<std::int32_t>(u);
+        }
+        const auto i = v.get<std::int64_t>();
+        if (i < std::numeric_limits<std::int32_t>::min() ||
+            i > std::numeric_limits<std::int32_t>::max())
+            return std::nullopt;
+        return static_cast<std::int32_t>(i);
+    }
+    return std::nullopt;
+}
+
+const int* EnumValue(const TypeDesc& t, const std::string& name) {
+    for (const auto& [n, value] : t.enumValues) {
+        if (n == name)
+            return &value;
+    }
+    return nullptr;
+}
+
+std::string EnumNames(const TypeDesc& t) {
+    std::string out;
+    for (const auto& [n, value] : t.enumValues)
+        out += (out.empty() ? "" : ", ") + n;
+    return out;
+}
+
+const ScopeNode* ResolveChecked(const Json& path, CheckContext& ctx, const std::string& field) {
+    if (!ctx.scope) {
+        ctx.Error(field, "a data asset cannot refer to scene objects");
+        return nullptr;
+    }
+    if (!path.is_string()) {
+        ctx.Error(field, "expected an object path" + Got(path));
+        return nullptr;
+    }
+    const std::string& p = path.get_ref<const std::string&>();
+    auto it = ctx.scope->find(p);
+    if (it == ctx.scope->end()) {
+        ctx.Error(field, "no object '" + p + "' in this file");
+        return nullptr;
+    }
+    if (it->second.ambiguous) {
+        ctx.Error(field,
+                  "'" + p + "' names more than one object; give the siblings distinct names");
+        return nullptr;
+    }
+    return &it->second;
+}
+
+// The registered name of the component type a reference field wants.
+std::string TargetName(const TypeDesc& t, const ComponentRegistry& r) {
+    const ComponentTypeDesc* d = r.FindComponent(t.target);
+    return d ? d->name : t.name;
+}
+
+void CheckComponentRef(const TypeDesc& t, const Json& v, CheckContext& ctx,
+                       const std::string& field) {
+    const Json* path = &v;
+    const Json* typeName = nullptr;
+    if (v.is_object()) {
+        for (const auto& [key, value] : v.items()) {
+            if (key != "object" && key != "component") {
+                ctx.Error(field, "unknown key '" + key + "' in a component reference");
+                return;
+            }
+        }
+        if (!v.contains("object") || !v.contains("component") || !v["component"].is_string()) {
+            ctx.Error(field, "a component reference needs \"object\" and \"component\"");
+            return;
+        }
+        path = &v["object"];
+        typeName = &v["component"];
+    }
+    const ScopeNode* node = ResolveChecked(*path, ctx, field);
+    if (!node)
+        return;
+    const std::string& objectPath = path->get_ref<const std::string&>();
+    if (!typeName) {
+        for (const ComponentTypeDesc* c : node->components) {
+            if (t.accepts(ctx.prototype(*c)))
+                return;
+        }
+        ctx.Error(field, "object '" + objectPath + "' has no component of type '" +
+                             TargetName(t, ctx.registry) + "'");
+        return;
+    }
+    const std::string& name = typeName->get_ref<const std::string&>();
+    for (const ComponentTypeDesc* c : node->components) {
+        if (c->name != name)
+            continue;
+        if (t.accepts(ctx.prototype(*c)))
+            return;
+        ctx.Error(field, "component '" + name + "' on '" + objectPath + "' is not a '" +
+                             TargetName(t, ctx.registry) + "'");
+        return;
+    }
+    ctx.Error(field, "object '" + objectPath + "' has no component '" + name + "'");
+}
+
+void CheckListener(const Json& l, CheckContext& ctx, const std::string& field) {
+    if (!l.is_object()) {
+        ctx.Error(field, "expected a listener {\"target\", \"component\", \"method\"}" + Got(l));
+        return;
+    }
+    for (const auto& [key, value] : l.items()) {
+        if (key != "target" && key != "component" && key != "method" && key != "argument") {
+            ctx.Error(field, "unknown key '" + key + "' in a listener");
+            return;
+        }
+    }
+    if (!l.contains("target") || !l.contains("component") || !l.contains("method") ||
+        !l["component"].is_string() || !l["method"].is_string()) {
+        ctx.Error(field, "a listener needs \"target\", \"component\" and \"method\"");
+        return;
+    }
+    const ScopeNode* node = ResolveChecked(l["target"], ctx, field);
+    if (!node)
+        return;
+    const std::string& target = l["target"].get_ref<const std::string&>();
+    const std::string& type = l["component"].get_ref<const std::string&>();
+    const std::string& method = l["method"].get_ref<const std::string&>();
+    const ComponentTypeDesc* desc = nullptr;
+    for (const ComponentTypeDesc* c : node->components) {
+        if (c->name == type)
+            desc = c;
+    }
+    if (!desc) {
+        ctx.Error(field, "object '" + target + "' has no component '" + type + "'");
+        return;
+    }
+    const MethodDesc* m = desc->FindMethod(method);
+    if (!m) {
+        ctx.Error(field, "component '" + type + "' has no method '" + method + "'");
+        return;
+    }
+    const bool has = l.contains("argument");
+    const Json& a = has ? l["argument"] : l;
+    const std::string call = "method '" + method + "'";
+    switch (m->argument) {
+        case FieldKind::Bool:
+            if (!has || !a.is_boolean())
+                ctx.Error(field, call + " takes a bool argument" + (has ? Got(a) : ""));
+            return;
+        case FieldKind::Int:
+            if (!has || !AsInt(a))
+                ctx.Error(field, call + " takes an int argument" + (has ? Got(a) : ""));
+            return;
+        case FieldKind::Float:
+            if (!has || !AsFloat(a))
+                ctx.Error(field, call + " takes a number argument" + (has ? Got(a) : ""));
+            return;
+        case FieldKind::String:
+            if (!has || !a.is_string())
+                ctx.Error(field, call + " takes a string argument" + (has ? Got(a) : ""));
+            return;
+        default:
+            if (has)
+                ctx.Error(field, call + " takes no argument");
+            return;
+    }
+}
+
+}  // namespace
+
+std::optional<Vector3> ReadVector3(const Json& value) {
+    return AsVector3(value);
+}
+
+void CheckContext::Error(const std::string& field, const std::string& message) const {
+    std::string line = where;
+    if (!field.empty())
+        line += (line.empty() ? "" : ", ") + std::string("field '") + field + "'";
+    errors.push_back(line + ": " + message);
+}
+
+void CheckFields(const std::vector<FieldDesc>& fields, const Json& values, CheckContext& ctx,
+                 const std::string& prefix) {
+    if (!values.is_object()) {
+        ctx.Error(prefix.empty() ? "" : prefix.substr(0, prefix.size() - 1),
+                  "expected an object of field values" + Got(values));
+        return;
+    }
+    for (const auto& [key, value] : values.items()) {
+        const FieldDesc* found = nullptr;
+        for (const FieldDesc& f : fields) {
+            if (f.name == key)
+                found = &f;
+        }
+        if (!found) {
+            std::string known;
+            for (const FieldDesc& f : fields)
+                known += (known.empty() ? "" : ", ") + f.name;
+            ctx.Error(prefix + key, "no such field" + (known.empty() ? std::string(" (it has none)")
+                                                                     : " (fields: " + known + ")"));
+            continue;
+        }
+        CheckValue(*found->type, value, ctx, prefix + key);
+    }
+}
+
+void CheckValue(const TypeDesc& t, const Json& v, CheckContext& ctx, const std::string& field) {
+    switch (t.kind) {
+        case FieldKind::Bool:
+            if (!v.is_boolean())
+                ctx.Error(field, "expected true or false" + Got(v));
+            return;
+        case FieldKind::Int:
+            if (!v.is_number_integer())
+                ctx.Error(field, "expected an integer" + Got(v));
+            else if (!AsInt(v))
+                ctx.Error(field, "integer out of range (32-bit)" + Got(v));
+            return;
+        case FieldKind::Float:
+            if (!AsFloat(v))
+                ctx.Error(field, "expected a number" + Got(v));
+            return;
+        case FieldKind::String:
+            if (!v.is_string())
+                ctx.Error(field, "expected a string" + Got(v));
+            return;
+        case FieldKind::Vector3:
+            if (!AsVector3(v))
+                ctx.Error(field, "expected [x, y, z]" + Got(v));
+            return;
+        case FieldKind::Color:
+            if (!AsColor(v))
+                ctx.Error(field, "expected [r, g, b, a] or \"#rrggbb[aa]\"" + Got(v));
+            return;
+        case FieldKind::Enum:
+            if (!v.is_string())
+                ctx.Error(field, "expected one of " + EnumNames(t) + Got(v));
+            else if (!EnumValue(t, v.get_ref<const std::string&>()))
+                ctx.Error(field, "'" + v.get<std::string>() + "' is not a value of '" + t.name +
+                                     "' (values: " + EnumNames(t) + ")");
+            return;
+        case FieldKind::List:
+            if (!v.is_array()) {
+                ctx.Error(field, "expected a list" + Got(v));
+                return;
+            }
+            for (std::size_t i = 0; i < v.size(); ++i)
+                CheckValue(*t.element, v[i], ctx, field + "[" + std::to_string(i) + "]");
+            return;
+        case FieldKind::Record:
+            CheckFields(t.fields, v, ctx, field + ".");
+            return;
+        case FieldKind::ObjectRef:
+        case FieldKind::TransformRef:
+            if (!v.is_null())
+                ResolveChecked(v, ctx, field);
+            return;
+        case FieldKind::ComponentRef:
+            if (!v.is_null())
+                CheckComponentRef(t, v, ctx, field);
+            return;
+        case FieldKind::TemplateRef:
+            if (v.is_null())
+                return;
+            if (!v.is_string()) {
+                ctx.Error(field, "expected a template file path" + Got(v));
+            } else if (!ctx.checkTemplate) {
+                ctx.Error(field, "a data asset cannot refer to templates");
+            } else if (std::string why = ctx.checkTemplate(v.get<std::string>()); !why.empty()) {
+                ctx.Error(field, why);
+            }
+            return;
+        case FieldKind::AssetRef:
+            if (v.is_null())
+                return;
+            if (!v.is_string()) {
+                ctx.Error(field, "expected an asset path" + Got(v));
+            } else if (std::string why = ctx.checkAsset(v.get<std::string>(), t); !why.empty()) {
+                ctx.Error(field, why);
+            }
+            return;
+        case FieldKind::Event:
+            if (!ctx.scope) {
+                ctx.Error(field, "a data asset cannot have event listeners");
+                return;
+            }
+            if (!v.is_array()) {
+                ctx.Error(field, "expected a list of listeners" + Got(v));
+                return;
+            }
+            for (std::size_t i = 0; i < v.size(); ++i)
+                CheckListener(v[i], ctx, field + "[" + std::to_string(i) + "]");
+            return;
+    }
+}
+
+// --- Applying checked values --------------------------------------------------------------
+
+namespace {
+
+GameObject* Resolve(const Json& path, ApplyContext& ctx) {
+    return ctx.scope->at(path.get<std::string>());
+}
+
+Component* FindNamed(const GameObject& o, const ComponentRegistry& r, const std::string& name) {
+    for (const auto& c : o.components()) {
+        if (r.TypeNameOf(*c) == name)
+            return c.get();
+    }
+    return nullptr;
+}
+
+void ApplyValue(const TypeDesc& t, const Json& v, void* target, ApplyContext& ctx);
+
+Listener MakeListener(const Json& l, ApplyContext& ctx) {
+    const std::string type = l["component"].get<std::string>();
+    Component* c = FindNamed(*Resolve(l["target"], ctx), ctx.registry, type);
+    const MethodDesc* m =
+        ctx.registry.FindComponent(type)->FindMethod(l["method"].get<std::string>());
+    Listener out{Ref<Component>(c), m->invoke, {}};
+    if (l.contains("argument")) {
+        const Json& a = l["argument"];
+        switch (m->argument) {
+            case FieldKind::Bool:
+                out.argument = a.get<bool>();
+                break;
+            case FieldKind::Int:
+                out.argument = *AsInt(a);
+                break;
+            case FieldKind::Float:
+                out.argument = *AsFloat(a);
+                break;
+            case FieldKind::String:
+                out.argument = a.get<std::string>();
+                break;
+            default:
+                break;
+        }
+    }
+    return out;
+}
+
+void ApplyValue(const TypeDesc& t, const Json& v, void* target, ApplyContext& ctx) {
+    switch (t.kind) {
+        case FieldKind::Bool:
+            *static_cast<bool*>(target) = v.get<bool>();
+            return;
+        case FieldKind::Int:
+            *static_cast<std::int32_t*>(target) = *AsInt(v);
+            return;
+        case FieldKind::Float:
+            *static_cast<float*>(target) = *AsFloat(v);
+            return;
+        case FieldKind::String:
+            *static_cast<std::string*>(target) = v.get<std::string>();
+            return;
+        case FieldKind::Vector3:
+            *static_cast<Vector3*>(target) = *AsVector3(v);
+            return;
+        case FieldKind::Color:
+            *static_cast<Color*>(target) = *AsColor(v);
+            return;
+        case FieldKind::Enum:
+            t.setEnum(target, *EnumValue(t, v.get_ref<const std::string&>()));
+            return;
+        case FieldKind::List:
+            t.listResize(target, 0);  // a list in the file replaces the default list
+            t.listResize(target, v.size());
+            for (std::size_t i = 0; i < v.size(); ++i)
+                ApplyValue(*t.element, v[i], t.listAt(target, i), ctx);
+            return;
+        case FieldKind::Record:
+            ApplyFields(t.fields, v, target, ctx);
+            return;
+        case FieldKind::ObjectRef:
+        case FieldKind::TransformRef:
+            t.setRef(target, v.is_null() ? nullptr : Resolve(v, ctx));
+            return;
+        case FieldKind::ComponentRef: {
+            if (v.is_null()) {
+                t.setRef(target, nullptr);
+                return;
+            }
+            Component* found = nullptr;
+            if (v.is_object()) {
+                found = FindNamed(*Resolve(v["object"], ctx), ctx.registry,
+                                  v["component"].get<std::string>());
+            } else {
+                for (const auto& c : Resolve(v, ctx)->components()) {
+                    if (t.accepts(c.get())) {
+                        found = c.get();
+                        break;
+                    }
+                }
+            }
+            t.setRef(target, found);
+            return;
+        }
+        case FieldKind::TemplateRef:
+            t.setRef(target, v.is_null() ? nullptr : ctx.templateRoot(v.get<std::string>()));
+            return;
+        case FieldKind::AssetRef:
+            t.setRef(target, v.is_null() ? nullptr : ctx.asset(v.get<std::string>(), t));
+            return;
+        case FieldKind::Event: {
+            std::vector<Listener> listeners;
+            for (const Json& l : v)
+                listeners.push_back(MakeListener(l, ctx));
+            // Listeners in an override replace those of the template.
+            static_cast<DesignerEvent*>(target)->Clear();
+            ctx.wire(*static_cast<DesignerEvent*>(target), std::move(listeners));
+            return;
+        }
+    }
+}
+
+}  // namespace
+
+void ApplyFields(const std::vector<FieldDesc>& fields, const Json& values, void* owner,
+                 ApplyContext& ctx) {
+    for (const auto& [key, value] : values.items()) {
+        for (const FieldDesc& f : fields) {
+            if (f.name == key) {
+                ApplyValue(*f.type, value, f.address(owner), ctx);
+                break;
+            }
+        }
+    }
+}
+
+}  // namespace Vintrel::Host

@@ -1,0 +1,72 @@
+#pragma once
+// Reading described fields from JSON: first checked against the component registry (every
+// mistake becomes one message), then, once a whole file is known to be good, applied to the
+// freshly created components and assets. Checking and applying read the same notation:
+//
+//   bool true | int 3 | float 2.5 | string "text" | Vector3 [x, y, z]
+//   Color [r, g, b, a] or "#rrggbb" / "#rrggbbaa" | enum "ValueName" | list [...]
+//   record {"field": value} | object or transform "Root/Child" | component
+//   {"object": "Root/Child", "component": "Type.Name"} or "Root/Child" (the first that fits)
+//   template "templates/cone.json" | asset "data/item.json" or "builtin:cone" | any ref null
+//   event [{"target": "Root", "component": "Type.Name", "method": "Name", "argument": 1}]
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "host/Description.h"
+#include "host/scenefile/EventWiring.h"
+#include "host/scenefile/Json.h"
+
+namespace Vintrel::Host {
+
+// What a file's references can name while it is being checked: each object path and the
+// component types on that object.
+struct ScopeNode {
+    std::vector<const ComponentTypeDesc*> components;
+    bool ambiguous = false;  // two siblings share the name
+};
+using CheckScope = std::unordered_map<std::string, ScopeNode>;
+// The same paths once the objects exist.
+using BuiltScope = std::unordered_map<std::string, GameObject*>;
+
+struct CheckContext {
+    const ComponentRegistry& registry;
+    std::vector<std::string>& errors;
+    // "content/scenes/level1.json: object 'Runner', component 'PlayerMovement'".
+    std::string where;
+    // Null for data assets, which cannot refer to scene objects.
+    const CheckScope* scope = nullptr;
+    // Each returns "" when the path is good, else the reason.
+    std::function<std::string(const std::string& path)> checkTemplate;
+    std::function<std::string(const std::string& path, const TypeDesc& type)> checkAsset;
+    // A fresh instance of a component type, to test what a reference field accepts.
+    std::function<const Component*(const ComponentTypeDesc&)> prototype;
+
+    void Error(const std::string& field, const std::string& message) const;
+};
+
+// [x, y, z] as a Vector3, or nullopt.
+std::optional<Vector3> ReadVector3(const Json& value);
+
+// Checks a JSON object of field values against the described fields.
+void CheckFields(const std::vector<FieldDesc>& fields, const Json& values, CheckContext& ctx,
+                 const std::string& prefix = "");
+void CheckValue(const TypeDesc& type, const Json& value, CheckContext& ctx,
+                const std::string& field);
+
+struct ApplyContext {
+    const ComponentRegistry& registry;
+    const BuiltScope* scope = nullptr;
+    std::function<GameObject*(const std::string& path)> templateRoot;
+    std::function<Asset*(const std::string& path, const TypeDesc& type)> asset;
+    std::function<void(DesignerEvent& event, std::vector<Listener> listeners)> wire;
+};
+
+// Applies checked values; fields not named keep what they hold (the code default).
+void ApplyFields(const std::vector<FieldDesc>& fields, const Json& values, void* owner,
+                 ApplyContext& ctx);
+
+}  // namespace Vintrel::Host

@@ -1,0 +1,345 @@
+#include "host/scenefile/SceneChecker.h"
+
+#include <algorithm>
+
+#include "host/scenefile/SceneFiles.h"
+
+namespace Vintrel::Host {
+
+struct SceneChecker::FileState {
+    FileSpec& spec;
+};
+
+namespace {
+
+bool OneOf(const std::string& key, std::initializer_list<std::string_view> keys) {
+    return std::find(keys.begin(), keys.end(), key) != keys.end();
+}
+
+std::string Join(const std::vector<std::string>& parts, std::string_view sep) {
+    std::string out;
+    for (const std::string& p : parts)
+        out += (out.empty() ? "" : std::string(sep)) + p;
+    return out;
+}
+
+}  // namespace
+
+std::shared_ptr<FileSpec> SceneChecker::Check(const std::string& path, const std::string& display,
+                                              std::shared_ptr<const Json> document, Expect expect) {
+    const std::size_t errorsBefore = errors_.size();
+    auto spec = std::make_shared<FileSpec>();
+    spec->path = path;
+    spec->display = display;
+    spec->document = document;
+    const Json& doc = *document;
+    FileState file{*spec};
+    if (!doc.is_object()) {
+        errors_.push_back(display +
+                          ": expected an object with \"objects\" (a scene) or "
+                          "\"template\" (a template)");
+        return nullptr;
+    }
+    spec->isTemplate = doc.contains("template");
+    if (expect == Expect::Template && !spec->isTemplate) {
+        errors_.push_back(display + ": not a template file (it has no \"template\" object)");
+        return nullptr;
+    }
+    if (expect == Expect::Scene && spec->isTemplate) {
+        errors_.push_back(display + ": a template file, not a scene (it has no \"objects\" list)");
+        return nullptr;
+    }
+    for (const auto& [key, value] : doc.items()) {
+        if (spec->isTemplate ? key != "template" : !OneOf(key, {"name", "objects"})) {
+            errors_.push_back(display + ": unknown key '" + key + "'" +
+                              (spec->isTemplate ? " (a template file has only \"template\")"
+                                                : " (a scene has \"name\" and \"objects\")"));
+        }
+    }
+    if (chain_.empty())
+        chainStartsWithTemplate_ = spec->isTemplate;
+    chain_.push_back(path);
+    if (spec->isTemplate) {
+        spec->roots.emplace_back();
+        ReadNode(doc["template"], "", spec->roots.back(), file);
+    } else {
+        if (doc.contains("name")) {
+            if (doc["name"].is_string() && !doc["name"].get_ref<const std::string&>().empty())
+                spec->sceneName = doc["name"].get<std::string>();
+            else
+                errors_.push_back(display + ": \"name\" must be a non-empty string, got " +
+                                  Quote(doc["name"]));
+        }
+        if (!doc.contains("objects") || !doc["objects"].is_array()) {
+            errors_.push_back(display + ": a scene needs an \"objects\" list");
+        } else {
+            for (const Json& o : doc["objects"]) {
+                spec->roots.emplace_back();
+                ReadNode(o, "", spec->roots.back(), file);
+            }
+        }
+    }
+    // References may name any object of the file, so values are checked once all are known.
+    for (const NodeSpec& root : spec->roots)
+        CheckNodeFields(root, root.name, file);
+    chain_.pop_back();
+    if (errors_.size() != errorsBefore)
+        return nullptr;
+    return spec;
+}
+
+std::shared_ptr<const FileSpec> SceneChecker::ResolveTemplate(const std::string& path,
+                                                              std::string& why) {
+    if (auto committed = files_.CommittedTemplate(path))
+        return committed;
+    if (auto it = staged_.find(path); it != staged_.end()) {
+        if (!it->second)
+            why = "template '" + path + "' has errors";
+        return it->second;
+    }
+    if (std::find(chain_.begin(), chain_.end(), path) != chain_.end()) {
+        std::vector<std::string> cycle(std::find(chain_.begin(), chain_.end(), path), chain_.end());
+        cycle.push_back(path);
+        why = "template cycle: " + Join(cycle, " -> ");
+        return nullptr;
+    }
+    std::string error;
+    std::shared_ptr<const Json> doc = files_.ReadDocument(path, error);
+    if (!doc) {
+        why = "template '" + path + "' did not load: " + error;
+        staged_[path] = nullptr;
+        return nullptr;
+    }
+    std::shared_ptr<const FileSpec> spec = Check(path, files_.Display(path), doc, Expect::Template);
+    staged_[path] = spec;
+    if (!spec)
+        why = "template '" + path + "' has errors";
+    return spec;
+}
+
+void SceneChecker::AddToScope(const std::string& path, ScopeNode node, FileState& file) {
+    auto [it, inserted] = file.spec.scope.try_emplace(path, std::move(node));
+    if (!inserted)
+        it->second.ambiguous = true;
+}
+
+void SceneChecker::ReadNode(const Json& j, const std::string& parentPath, NodeSpec& out,
+                            FileState& file) {
+    const std::string& display = file.spec.display;
+    const std::string under = parentPath.empty() ? "" : " under '" + parentPath + "'";
+    if (!j.is_object()) {
+        errors_.push_back(display + ": an object" + under + " must be a JSON object, got " +
+                          Quote(j));
+        return;
+    }
+    const bool isUse = j.contains("template");
+    std::shared_ptr<const FileSpec> used;
+    if (j.contains("name")) {
+        if (j["name"].is_string() && !j["name"].get_ref<const std::string&>().empty() &&
+            j["name"].get_ref<const std::string&>().find('/') == std::string::npos) {
+            out.name = j["name"].get<std::string>();
+        } else {
+            errors_.push_back(display + ": an object" + under +
+                              " has a bad \"name\" (a non-empty string without '/'), got " +
+                              Quote(j["name"]));
+            return;
+        }
+    } else if (!isUse) {
+        errors_.push_back(display + ": an object" + under + " has no \"name\"");
+        return;
+    }
+    std::string templatePath;
+    std::string why;
+    if (isUse) {
+        if (!j["template"].is_string()) {
+            errors_.push_back(display + ": an object" + under +
+                              " has a bad \"template\" (a file path), got " + Quote(j["template"]));
+            return;
+        }
+        templatePath = j["template"].get<std::string>();
+        used = ResolveTemplate(templatePath, why);
+        if (used && out.name.empty())
+            out.name = used->roots.front().name;
+        if (out.name.empty())
+            out.name = std::filesystem::path(templatePath).stem().string();
+    }
+    const std::string path = parentPath.empty() ? out.name : parentPath + "/" + out.name;
+    const std::string where = display + ": object '" + path + "'";
+    if (isUse && !used) {
+        if (!why.empty())
+            errors_.push_back(where + ", template '" + templatePath + "': " + why);
+        return;
+    }
+    for (const auto& [key, value] : j.items()) {
+        const bool known = isUse ? OneOf(key, {"name", "template", "active", "position", "rotation",
+                                               "scale", "overrides"})
+                                 : OneOf(key, {"name", "active", "position", "rotation", "scale",
+                                               "components", "children"});
+        if (!known) {
+            errors_.push_back(where + ": unknown key '" + key + "'" +
+                              (isUse && (key == "components" || key == "children")
+                                   ? " (a template use changes its template through "
+                                     "\"overrides\")"
+                                   : ""));
+        }
+    }
+    if (j.contains("active")) {
+        out.setsActive = true;
+        if (j["active"].is_boolean())
+            out.active = j["active"].get<bool>();
+        else
+            errors_.push_back(where + ", \"active\": expected true or false, got " +
+                              Quote(j["active"]));
+    }
+    for (auto [key, target, flag] : {std::tuple{"position", &out.position, &out.setsPosition},
+                                     std::tuple{"rotation", &out.rotation, &out.setsRotation},
+                                     std::tuple{"scale", &out.scale, &out.setsScale}}) {
+        if (!j.contains(key))
+            continue;
+        *flag = true;
+        if (auto v = ReadVector3(j[key]))
+            *target = *v;
+        else
+            errors_.push_back(where + ", \"" + key + "\": expected [x, y, z], got " +
+                              Quote(j[key]));
+    }
+
+    if (isUse) {
+        out.templateFile = used;
+        const std::string& rootName = used->roots.front().name;
+        for (const auto& [innerPath, node] : used->scope)
+            AddToScope(path + innerPath.substr(rootName.size()), node, file);
+        if (!j.contains("overrides"))
+            return;
+        const Json& overrides = j["overrides"];
+        if (!overrides.is_object()) {
+            errors_.push_back(where +
+                              ", \"overrides\": expected an object keyed by child path, "
+                              "got " +
+                              Quote(overrides));
+            return;
+        }
+        for (const auto& [childPath, byType] : overrides.items()) {
+            const std::string inner = childPath.empty() ? rootName : rootName + "/" + childPath;
+            const std::string target = childPath.empty() ? path : path + "/" + childPath;
+            auto node = used->scope.find(inner);
+            if (node == used->scope.end()) {
+                errors_.push_back(display + ": object '" + target + "': template '" + templatePath +
+                                  "' has no object '" + childPath + "'");
+                continue;
+            }
+            if (!byType.is_object()) {
+                errors_.push_back(display + ": object '" + target +
+                                  "': overrides must be an object keyed by component type, got " +
+                                  Quote(byType));
+                continue;
+            }
+            for (const auto& [typeName, fields] : byType.items()) {
+                const ComponentTypeDesc* type = nullptr;
+                for (const ComponentTypeDesc* c : node->second.components) {
+                    if (c->name == typeName)
+                        type = c;
+                }
+                if (!type) {
+                    errors_.push_back(display + ": object '" + target + "': template '" +
+                                      templatePath + "' has no component '" + typeName + "' there");
+                    continue;
+                }
+                out.overrides.push_back({childPath, type, &fields});
+            }
+        }
+        return;
+    }
+
+    ScopeNode scopeNode;
+    if (j.contains("components")) {
+        const Json& components = j["components"];
+        if (!components.is_array()) {
+            errors_.push_back(where + ", \"components\": expected a list, got " +
+                              Quote(components));
+        } else {
+            for (const Json& c : components) {
+                if (!c.is_object() || !c.contains("type") || !c["type"].is_string()) {
+                    errors_.push_back(where + ": a component needs a \"type\", got " + Quote(c));
+                    continue;
+                }
+                const std::string typeName = c["type"].get<std::string>();
+                const ComponentTypeDesc* type = files_.registry().FindComponent(typeName);
+                if (!type) {
+                    errors_.push_back(where + ": unknown component type '" + typeName + "'");
+                    continue;
+                }
+                const std::string at = where + ", component '" + typeName + "'";
+                ComponentSpec spec{type};
+                for (const auto& [key, value] : c.items()) {
+                    if (key == "enabled") {
+                        if (value.is_boolean())
+                            spec.enabled = value.get<bool>();
+                        else
+                            errors_.push_back(at + ", \"enabled\": expected true or false, got " +
+                                              Quote(value));
+                    } else if (key == "fields") {
+                        spec.fields = &value;
+                    } else if (key != "type") {
+                        errors_.push_back(at + ": unknown key '" + key +
+                                          "' (a component has \"type\", \"enabled\" and "
+                                          "\"fields\")");
+                    }
+                }
+                out.components.push_back(spec);
+                scopeNode.components.push_back(type);
+            }
+        }
+    }
+    AddToScope(path, std::move(scopeNode), file);
+    if (j.contains("children")) {
+        const Json& children = j["children"];
+        if (!children.is_array()) {
+            errors_.push_back(where + ", \"children\": expected a list, got " + Quote(children));
+            return;
+        }
+        for (const Json& c : children) {
+            out.children.emplace_back();
+            ReadNode(c, path, out.children.back(), file);
+        }
+    }
+}
+
+void SceneChecker::CheckNodeFields(const NodeSpec& node, const std::string& path, FileState& file) {
+    CheckContext ctx{files_.registry(), errors_, ""};
+    ctx.scope = &file.spec.scope;
+    ctx.checkTemplate = [this](const std::string& p) -> std::string {
+        // A template may name itself (a spawner of its own kind): references are not uses.
+        if (std::find(chain_.begin(), chain_.end(), p) != chain_.end()) {
+            return p == chain_.front() && !chainStartsWithTemplate_
+                       ? "'" + p + "' is a scene, not a template"
+                       : "";
+        }
+        std::string why;
+        ResolveTemplate(p, why);
+        return why;
+    };
+    ctx.checkAsset = [this](const std::string& p, const TypeDesc& t) {
+        return files_.assets().Check(p, t);
+    };
+    ctx.prototype = [this](const ComponentTypeDesc& t) { return files_.Prototype(t); };
+    const std::string& display = file.spec.display;
+    if (node.templateFile) {
+        for (const OverrideSpec& o : node.overrides) {
+            ctx.where = display + ": object '" + (o.path.empty() ? path : path + "/" + o.path) +
+                        "', component '" + o.type->name + "'";
+            CheckFields(o.type->fields, *o.fields, ctx);
+        }
+        return;
+    }
+    for (const ComponentSpec& c : node.components) {
+        if (!c.fields)
+            continue;
+        ctx.where = display + ": object '" + path + "', component '" + c.type->name + "'";
+        CheckFields(c.type->fields, *c.fields, ctx);
+    }
+    for (const NodeSpec& child : node.children)
+        CheckNodeFields(child, path + "/" + child.name, file);
+}
+
+}  // namespace Vintrel::Host

@@ -1,0 +1,47 @@
+#pragma once
+// Checks scene and template files against the component registry, collecting every message,
+// and turns them into FileSpecs. Templates that a file uses are checked (once) on the way;
+// the chain of files being checked is kept to report template cycles.
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "host/scenefile/SceneSpec.h"
+
+namespace Vintrel::Host {
+
+class SceneFiles;
+
+// Templates checked during one preparation: null for those that failed.
+using StagedTemplates = std::unordered_map<std::string, std::shared_ptr<const FileSpec>>;
+
+class SceneChecker {
+public:
+    enum class Expect { Any, Scene, Template };
+
+    SceneChecker(SceneFiles& files, StagedTemplates& staged, std::vector<std::string>& errors)
+        : files_(files), staged_(staged), errors_(errors) {}
+
+    // The spec of a parsed file, or null when messages were added.
+    std::shared_ptr<FileSpec> Check(const std::string& path, const std::string& display,
+                                    std::shared_ptr<const Json> document, Expect expect);
+
+    // A template by content path: committed, staged, or read and checked now.
+    std::shared_ptr<const FileSpec> ResolveTemplate(const std::string& path, std::string& why);
+
+private:
+    struct FileState;
+    void ReadNode(const Json& j, const std::string& parentPath, NodeSpec& out, FileState& file);
+    void AddToScope(const std::string& path, ScopeNode node, FileState& file);
+    void CheckNodeFields(const NodeSpec& node, const std::string& path, FileState& file);
+
+    SceneFiles& files_;
+    StagedTemplates& staged_;
+    std::vector<std::string>& errors_;
+    std::vector<std::string> chain_;  // files being checked, outermost first
+    bool chainStartsWithTemplate_ = false;
+};
+
+}  // namespace Vintrel::Host

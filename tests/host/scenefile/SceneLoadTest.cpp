@@ -1,0 +1,217 @@
+#include <gtest/gtest.h>
+
+#include <regex>
+
+#include "host/platform/Files.h"
+#include "tests/host/scenefile/Fixtures.h"
+
+namespace SceneFileTests {
+namespace {
+
+// Copies the example files of docs/scene-format.md (```json <path> blocks) into `content`.
+void WriteDocumentedExample(const ContentDir& content) {
+    const std::string doc = ReadFile(std::string(VINTREL_SOURCE_DIR) + "/docs/scene-format.md");
+    const std::regex block("```json ([^\\n]+)\\n([\\s\\S]*?)```");
+    int found = 0;
+    for (std::sregex_iterator it(doc.begin(), doc.end(), block), end; it != end; ++it) {
+        content.Write((*it)[1].str(), (*it)[2].str());
+        ++found;
+    }
+    ASSERT_EQ(found, 3);
+}
+
+using SceneLoad = SceneFixture;
+
+TEST_F(SceneLoad, BuildsTheDocumentedExampleAsleepThenWakes) {
+    WriteDocumentedExample(content);
+    auto prepared = files->Prepare("scenes/example.json");
+    EXPECT_EQ(prepared->name(), "Example");
+    Scene& scene = world->activeScene();
+    files->Build(*prepared, scene);
+
+    GameObject* runner = Find("Runner");
+    ASSERT_NE(runner, nullptr);
+    auto* mover = runner->GetComponent<Mover>();
+    ASSERT_NE(mover, nullptr);
+    EXPECT_EQ(mover->awakeCount, 0) << "built objects stay asleep until activated";
+    for (GameObject* root : scene.rootObjects())
+        world->Activate(*root);
+    EXPECT_EQ(mover->awakeCount, 1);
+
+    EXPECT_FLOAT_EQ(mover->speed, 8);
+    EXPECT_EQ(mover->flavour, Flavour::Mint);
+    EXPECT_EQ(mover->tint, (Color{1, 0, 0, 128 / 255.0f}));
+    ASSERT_EQ(mover->rows.size(), 2u);
+    EXPECT_EQ(mover->rows[0].label, "first");
+    EXPECT_EQ(mover->rows[0].count, 3) << "a record field not named keeps its default";
+    EXPECT_EQ(mover->rows[1].count, 9);
+    EXPECT_NEAR(runner->transform().localPosition().z, -4, 1e-6);
+    EXPECT_NEAR(runner->transform().localEulerAngles().y, 90, 1e-3);
+
+    GameObject* track = Find("Track");
+    ASSERT_NE(track, nullptr);
+    EXPECT_FALSE(track->activeSelf());
+    EXPECT_FALSE(track->GetComponent<Counter>()->enabled());
+    EXPECT_EQ(mover->target.get(), track);
+    ASSERT_EQ(mover->counters.size(), 2u);
+    EXPECT_EQ(mover->counters[0].get(), track->GetComponent<Counter>());
+
+    // The template use: renamed, posed, overridden; its inner references point inside it.
+    GameObject* cone = Find("Cone 1");
+    ASSERT_NE(cone, nullptr);
+    GameObject* scoop = Find("Cone 1/Scoop");
+    ASSERT_NE(scoop, nullptr);
+    EXPECT_EQ(mover->counters[1].get(), scoop->GetComponent<Counter>());
+    EXPECT_FLOAT_EQ(cone->GetComponent<Mover>()->speed, 4);
+    EXPECT_EQ(scoop->GetComponent<Counter>()->count, 5);
+    EXPECT_EQ(cone->GetComponent<Mover>()->pivot.get(), &scoop->transform());
+    EXPECT_EQ(cone->GetComponent<Mover>()->counter.get(), scoop->GetComponent<Counter>());
+    EXPECT_NEAR(cone->transform().localPosition().z, 2, 1e-6);
+
+    // The template field refers to the template tree, kept asleep in the template scene.
+    ASSERT_TRUE(mover->spawn);
+    EXPECT_EQ(mover->spawn->scene(), &world->templateScene());
+    EXPECT_FALSE(mover->spawn->isLive());
+    EXPECT_FLOAT_EQ(mover->spawn->GetComponent<Mover>()->speed, 2.5f);
+
+    ASSERT_TRUE(mover->note);
+    EXPECT_EQ(mover->note->price, 7);
+    EXPECT_EQ(mover->note->assetPath(), "data/vanilla.json");
+
+    mover->onHit.Raise();
+    EXPECT_EQ(track->GetComponent<Counter>()->count, 11);
+}
+
+TEST_F(SceneLoad, FieldsNotNamedKeepTheirCodeDefaults) {
+    content.Write("scenes/plain.json", R"({"objects": [{"name": "A",
+        "components": [{"type": "Demo.Mover", "fields": {"speed": 1}}, {"type": "Demo.Mover"}]}]})");
+    files->Build(*files->Prepare("scenes/plain.json"), world->activeScene());
+    auto movers = Find("A")->GetComponents<Mover>();
+    ASSERT_EQ(movers.size(), 2u);
+    const Mover fresh;
+    for (Mover* m : movers) {
+        EXPECT_EQ(m->lives, fresh.lives);
+        EXPECT_EQ(m->label, fresh.label);
+        EXPECT_EQ(m->offset.y, fresh.offset.y);
+        EXPECT_EQ(m->flavour, fresh.flavour);
+        EXPECT_FALSE(m->target);
+    }
+    EXPECT_FLOAT_EQ(movers[0]->speed, 1);
+    EXPECT_FLOAT_EQ(movers[1]->speed, fresh.speed);
+    EXPECT_EQ(world->activeScene().path(), "scenes/plain.json");
+}
+
+struct BrokenCase {
+    const char* what;
+    const char* file;      // the scene (scenes/broken.json)
+    const char* expected;  // a message that must be among the errors
+};
+
+const char* kTemplateA =
+    R"({"template": {"name": "A", "children": [{"template": "templates/b.json"}]}})";
+const char* kTemplateB =
+    R"({"template": {"name": "B", "children": [{"template": "templates/a.json"}]}})";
+
+class BrokenFiles : public SceneFixture, public ::testing::WithParamInterface<BrokenCase> {};
+
+TEST_P(BrokenFiles, GiveTheNamedMessageAndLoadNothing) {
+    content.Write("templates/a.json", kTemplateA);
+    content.Write("templates/b.json", kTemplateB);
+    content.Write("templates/good.json",
+                  R"({"template": {"name": "G", "components": [{"type": "Demo.Counter"}]}})");
+    content.Write("data/bad.json", R"({"type": "Demo.Note", "fields": {"price": "x"}})");
+    content.Write("scenes/broken.json", GetParam().file);
+    try {
+        files->Prepare("scenes/broken.json");
+        FAIL() << "a broken file was accepted";
+    } catch (const SceneFileError& e) {
+        std::string all;
+        for (const auto& m : e.messages())
+            all += m + "\n";
+        EXPECT_NE(all.find(GetParam().expected), std::string::npos) << all;
+    }
+    EXPECT_TRUE(world->activeScene().objects().empty());
+    EXPECT_TRUE(world->templateScene().objects().empty());
+    EXPECT_EQ(files->CommittedTemplate("templates/good.json"), nullptr)
+        << "a template checked for a failed scene is not kept";
+}
+
+// Scenes below all start from a Runner with a Mover and a Track with a Counter.
+#define SCENE(moverFields, extra)                                                                     \
+    R"({"objects": [{"name": "Runner", "components": [{"type": "Demo.Mover", "fields": )" moverFields \
+    R"(}]}, {"name": "Track", "components": [{"type": "Demo.Counter"}]})" extra "]}"
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, BrokenFiles,
+    ::testing::Values(
+        BrokenCase{"unknown type",
+                   R"({"objects": [{"name": "A", "components": [{"type": "Demo.Nope"}]}]})",
+                   "content/scenes/broken.json: object 'A': unknown component type 'Demo.Nope'"},
+        BrokenCase{"unknown field", SCENE(R"({"sped": 2})", ""),
+                   "object 'Runner', component 'Demo.Mover', field 'sped': no such field"},
+        BrokenCase{"wrong kind", SCENE(R"({"speed": "fast"})", ""),
+                   "content/scenes/broken.json: object 'Runner', component 'Demo.Mover', field "
+                   "'speed': expected a number, got \"fast\""},
+        BrokenCase{"int out of range", SCENE(R"({"lives": 3000000000})", ""),
+                   "field 'lives': integer out of range"},
+        BrokenCase{"unknown enum name", SCENE(R"({"flavour": "Lemon"})", ""),
+                   "field 'flavour': 'Lemon' is not a value of 'Demo.Flavour'"},
+        BrokenCase{"nested record field", SCENE(R"({"rows": [{"count": 1.5}]})", ""),
+                   "field 'rows[0].count': expected an integer, got 1.5"},
+        BrokenCase{"dangling object", SCENE(R"({"target": "Nowhere"})", ""),
+                   "field 'target': no object 'Nowhere' in this file"},
+        BrokenCase{"missing component",
+                   SCENE(R"({"counter": {"object": "Runner", "component": "Demo.Counter"}})", ""),
+                   "field 'counter': object 'Runner' has no component 'Demo.Counter'"},
+        BrokenCase{"wrong component type",
+                   SCENE(R"({"counter": {"object": "Other", "component": "Demo.Other"}})",
+                         R"(, {"name": "Other", "components": [{"type": "Demo.Other"}]})"),
+                   "field 'counter': component 'Demo.Other' on 'Other' is not a 'Demo.Counter'"},
+        BrokenCase{"dangling template", SCENE(R"({"spawn": "templates/none.json"})", ""),
+                   "field 'spawn': template 'templates/none.json' did not load"},
+        BrokenCase{"dangling asset", SCENE(R"({"note": "data/none.json"})", ""),
+                   "field 'note': asset 'data/none.json' did not load"},
+        BrokenCase{"broken asset", SCENE(R"({"note": "data/bad.json"})", ""),
+                   "content/data/bad.json: asset 'Demo.Note', field 'price': expected an integer"},
+        BrokenCase{
+            "listener argument of the wrong kind",
+            SCENE(
+                R"({"onHit": [{"target": "Track", "component": "Demo.Counter", "method": "Add", "argument": "x"}]})",
+                ""),
+            "field 'onHit[0]': method 'Add' takes an int argument, got \"x\""},
+        BrokenCase{
+            "listener with an unknown method",
+            SCENE(
+                R"({"onHit": [{"target": "Track", "component": "Demo.Counter", "method": "Nope"}]})",
+                ""),
+            "component 'Demo.Counter' has no method 'Nope'"},
+        BrokenCase{"malformed JSON", R"({"objects": [{"name": "A",}]})",
+                   "content/scenes/broken.json: malformed JSON at line 1, column"},
+        BrokenCase{
+            "template cycle",
+            R"({"objects": [{"template": "templates/good.json"}, {"template": "templates/a.json"}]})",
+            "template cycle: templates/a.json -> templates/b.json -> templates/a.json"},
+        BrokenCase{
+            "override of a missing child",
+            R"({"objects": [{"template": "templates/good.json", "overrides": {"Lid": {}}}]})",
+            "object 'G/Lid': template 'templates/good.json' has no object 'Lid'"},
+        BrokenCase{"ambiguous path",
+                   SCENE(R"({"target": "Twin"})", R"(, {"name": "Twin"}, {"name": "Twin"})"),
+                   "'Twin' names more than one object"}),
+    [](const auto& info) {
+        std::string n = info.param.what;
+        for (char& c : n)
+            if (!std::isalnum(static_cast<unsigned char>(c)))
+                c = '_';
+        return n;
+    });
+
+TEST_F(SceneLoad, CollectsEveryMistakeOfAFile) {
+    content.Write("scenes/many.json", SCENE(R"({"speed": "fast", "lives": true, "nope": 1})",
+                                            R"(, {"name": "X", "components": [{"type": "Q"}]})"));
+    const std::vector<std::string> messages = files->Check("scenes/many.json");
+    EXPECT_EQ(messages.size(), 4u);
+}
+
+}  // namespace
+}  // namespace SceneFileTests

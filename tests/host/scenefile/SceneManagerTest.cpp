@@ -1,0 +1,123 @@
+#include <gtest/gtest.h>
+
+#include "host/scenefile/SceneManager.h"
+#include "tests/host/scenefile/Fixtures.h"
+
+namespace SceneFileTests {
+namespace {
+
+struct Manager : SceneFixture {
+    SceneManager* manager = nullptr;
+    Manager() {
+        content.Write("build.json",
+                      R"({"scenes": ["scenes/start.json", "scenes/one.json", "scenes/bad.json"]})");
+        content.Write("scenes/start.json", R"({"objects": [{"name": "Boot"}]})");
+        content.Write("scenes/one.json", R"({"name": "Level One", "objects": [{"name": "Runner",
+            "components": [{"type": "Demo.Mover", "fields": {"lives": 7}}]}]})");
+        content.Write("scenes/bad.json",
+                      R"({"objects": [{"name": "X", "components": [{"type": "Nope"}]}]})");
+        manager = &world->AddService<SceneManager>(*files, BuildList::Read(content.root()));
+    }
+    void Frame() { world->Step(1.0f / 60); }
+    std::vector<std::string> RootNames() {
+        std::vector<std::string> names;
+        for (GameObject* r : world->activeScene().rootObjects())
+            names.push_back(r->name());
+        return names;
+    }
+};
+
+TEST_F(Manager, ReadsTheBuildListWithNamesFromFilesOrStems) {
+    EXPECT_EQ(manager->sceneCount(), 3);
+    EXPECT_EQ(manager->buildList().At(0)->name, "start");
+    EXPECT_EQ(manager->buildList().At(1)->name, "Level One");
+    EXPECT_EQ(manager->activeSceneBuildIndex(), -1);
+}
+
+TEST_F(Manager, LoadingTwiceCreatesFreshComponentsAndKeptObjectsSurvive) {
+    ASSERT_TRUE(manager->LoadScene("Level One"));
+    EXPECT_EQ(manager->activeSceneBuildIndex(), -1) << "the switch waits for the frame's end";
+    Frame();
+    EXPECT_EQ(manager->activeSceneBuildIndex(), 1);
+    EXPECT_EQ(world->activeScene().name(), "Level One");
+    Mover* first = world->FindObjectOfType<Mover>();
+    ASSERT_NE(first, nullptr);
+    first->lives = 1;
+    Ref<Mover> firstRef(first);
+
+    GameObject& kept = world->CreateObject("Kept");
+    kept.AddComponent<Counter>().count = 42;
+    world->DontDestroyOnLoad(kept);
+
+    ASSERT_TRUE(manager->LoadScene(1));
+    Frame();
+    EXPECT_FALSE(firstRef) << "the old scene's components are gone";
+    Mover* second = world->FindObjectOfType<Mover>();
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->lives, 7);
+    EXPECT_EQ(second->awakeCount, 1);
+    Counter* keptCounter = world->FindObjectOfType<Counter>();
+    ASSERT_NE(keptCounter, nullptr);
+    EXPECT_EQ(keptCounter->count, 42);
+}
+
+TEST_F(Manager, ScenesNotInTheListOrWithErrorsLogAndChangeNothing) {
+    ASSERT_TRUE(manager->LoadScene(0));
+    Frame();
+    for (auto load : std::vector<std::function<bool()>>{
+             [&] { return manager->LoadScene(7); }, [&] { return manager->LoadScene(-1); },
+             [&] { return manager->LoadScene("Nowhere"); }, [&] { return manager->LoadScene(2); },
+             [&] { return manager->LoadSceneAsync(9) != nullptr; }}) {
+        errors.clear();
+        EXPECT_FALSE(load());
+        EXPECT_FALSE(errors.empty());
+        Frame();
+        EXPECT_EQ(manager->activeSceneBuildIndex(), 0);
+        EXPECT_EQ(RootNames(), std::vector<std::string>{"Boot"});
+    }
+    EXPECT_NE(errors.front().find("no scene with build index 9"), std::string::npos);
+}
+
+TEST_F(Manager, AsyncProgressRisesToOneAndSwitches) {
+    auto op = manager->LoadSceneAsync(1);
+    ASSERT_NE(op, nullptr);
+    EXPECT_FLOAT_EQ(op->progress(), 0);
+    std::vector<float> seen;
+    for (int i = 0; i < 10 && !op->isDone(); ++i) {
+        Frame();
+        seen.push_back(op->progress());
+        if (!op->isDone()) {
+            EXPECT_EQ(manager->activeSceneBuildIndex(), -1);
+        }
+    }
+    EXPECT_TRUE(op->isDone());
+    EXPECT_FALSE(op->failed());
+    EXPECT_EQ(seen, (std::vector<float>{0.3f, 0.6f, 0.9f, 1.0f}));
+    EXPECT_EQ(manager->activeSceneBuildIndex(), 1);
+}
+
+TEST_F(Manager, AsyncLoadOfABrokenSceneFailsAndChangesNothing) {
+    auto op = manager->LoadSceneAsync(2);
+    for (int i = 0; i < 10 && !op->isDone(); ++i)
+        Frame();
+    EXPECT_TRUE(op->isDone());
+    EXPECT_TRUE(op->failed());
+    EXPECT_EQ(manager->activeSceneBuildIndex(), -1);
+    ASSERT_FALSE(errors.empty());
+    EXPECT_NE(errors[0].find("content/scenes/bad.json: object 'X': unknown component type 'Nope'"),
+              std::string::npos);
+}
+
+TEST_F(Manager, LoadsAFileOutsideTheBuildList) {
+    content.Write("extra/free.json", R"({"objects": [{"name": "Free"}]})");
+    ASSERT_TRUE(manager->LoadSceneFile((content.root() / "extra/free.json").string()));
+    Frame();
+    EXPECT_EQ(manager->activeSceneBuildIndex(), -1);
+    EXPECT_EQ(RootNames(), std::vector<std::string>{"Free"});
+    ASSERT_TRUE(manager->LoadSceneFile("scenes/one.json"));
+    Frame();
+    EXPECT_EQ(manager->activeSceneBuildIndex(), 1);
+}
+
+}  // namespace
+}  // namespace SceneFileTests
