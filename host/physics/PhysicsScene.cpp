@@ -12,10 +12,13 @@
 namespace Vintrel::Host::Physics {
 namespace {
 
-constexpr int kGroup = btBroadphaseProxy::DefaultFilter;
-// Every collider meets every other in the broadphase, static ones too: a trigger without
-// a body must still see the plain colliders that move into it.
-constexpr int kMask = btBroadphaseProxy::AllFilter;
+// In Bullet's broadphase guests pair only with simulated bodies, never with each other.
+constexpr int kSimulatedGroup = btBroadphaseProxy::DefaultFilter;
+constexpr int kGuestGroup = btBroadphaseProxy::StaticFilter;
+// How far around a simulated body (beyond its reach in one step) guests are invited, and
+// how many steps a guest stays after nothing simulated came near it.
+constexpr float kGuestReach = 0.5f;
+constexpr std::uint64_t kGuestSteps = 30;
 
 bool Finite(Vector3 v) {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
@@ -80,8 +83,8 @@ PhysicsScene::Impl::Impl() {
 
 PhysicsScene::Impl::~Impl() {
     for (Slot& slot : slots) {
-        if (slot.record && slot.record->enabled)
-            Withdraw(*slot.record);
+        if (slot.record && slot.record->inBullet)
+            BulletRemove(*slot.record);
     }
 }
 
@@ -118,22 +121,73 @@ ColliderId PhysicsScene::Impl::IdOf(const ColliderRecord& record) const {
 }
 
 void PhysicsScene::Impl::Insert(ColliderRecord& record) {
-    if (btRigidBody* rigid = record.Rigid()) {
-        world.addRigidBody(rigid, kGroup, kMask);
-        ApplyGravity(record);
-        // Bodies never sleep: a sleeping body would miss a kinematic one moving under it.
-        rigid->forceActivationState(DISABLE_DEACTIVATION);
-    } else {
-        world.addCollisionObject(record.object.get(), kGroup, kMask);
-        // Plain colliders move only when the host pushes a pose; FlushBullet updates them then.
-        record.object->forceActivationState(ISLAND_SLEEPING);
-    }
     grid.Insert(static_cast<std::uint32_t>(record.object->getUserIndex()), BoxOf(record));
+    if (record.IsSimulated())
+        BulletAdd(record);
 }
 
 void PhysicsScene::Impl::Withdraw(ColliderRecord& record) {
-    world.removeCollisionObject(record.object.get());
     grid.Remove(static_cast<std::uint32_t>(record.object->getUserIndex()));
+    if (record.inBullet)
+        BulletRemove(record);
+}
+
+void PhysicsScene::Impl::BulletAdd(ColliderRecord& record) {
+    const bool simulated = record.IsSimulated();
+    const int group = simulated ? kSimulatedGroup : kGuestGroup;
+    const int mask = simulated ? int(btBroadphaseProxy::AllFilter) : kSimulatedGroup;
+    if (btRigidBody* rigid = record.Rigid()) {
+        world.addRigidBody(rigid, group, mask);
+        ApplyGravity(record);
+        // Bodies never sleep: a sleeping body would miss a kinematic one moving under it.
+        rigid->forceActivationState(DISABLE_DEACTIVATION);
+        // A kinematic guest's velocity is measured from here, not from where it last left.
+        if (!simulated)
+            rigid->setInterpolationWorldTransform(rigid->getWorldTransform());
+    } else {
+        world.addCollisionObject(record.object.get(), group, mask);
+        // Plain colliders move only when the host pushes a pose; FlushBullet updates them then.
+        record.object->forceActivationState(ISLAND_SLEEPING);
+    }
+    record.inBullet = true;
+    if (!simulated)
+        guests.push_back(IdOf(record));
+}
+
+void PhysicsScene::Impl::BulletRemove(ColliderRecord& record) {
+    world.removeCollisionObject(record.object.get());
+    record.inBullet = false;
+}
+
+void PhysicsScene::Impl::InviteGuests(float dt) {
+    ++stepCount;
+    for (std::uint32_t i = 0; i < slots.size(); ++i) {
+        ColliderRecord* body = slots[i].record.get();
+        if (!body || !body->IsLiveSimulated())
+            continue;
+        const float reach =
+            FromBt(body->Rigid()->getLinearVelocity()).Magnitude() * dt + kGuestReach;
+        Aabb box = grid.BoxOf(i);
+        box.min -= Vector3{reach, reach, reach};
+        box.max += Vector3{reach, reach, reach};
+        grid.Query(box, [&](std::uint32_t other) {
+            ColliderRecord& guest = AtSlot(static_cast<int>(other));
+            if (guest.IsSimulated() || guest.isTrigger)
+                return;
+            guest.nearStep = stepCount;
+            if (!guest.inBullet)
+                BulletAdd(guest);
+        });
+    }
+    std::erase_if(guests, [&](ColliderId id) {
+        ColliderRecord* guest = const_cast<ColliderRecord*>(Find(id));
+        if (!guest || !guest->inBullet || guest->IsSimulated())
+            return true;
+        if (stepCount - guest->nearStep <= kGuestSteps)
+            return false;
+        BulletRemove(*guest);
+        return true;
+    });
 }
 
 Aabb PhysicsScene::Impl::BoxOf(const ColliderRecord& record) const {
@@ -265,7 +319,7 @@ void PhysicsScene::Impl::FlushBullet() {
             continue;
         ColliderRecord& record = *slots[id.index].record;
         record.bulletDirty = false;
-        if (record.enabled)
+        if (record.inBullet)
             world.updateSingleAabb(record.object.get());
     }
     bulletDirty.clear();
@@ -604,13 +658,16 @@ void PhysicsScene::Step(float dt) {
         // Bullet derives a kinematic body's velocity from its pose at the last step; after
         // skipped steps that pose is stale and would fling what the body touches.
         for (Impl::Slot& slot : s.slots) {
-            if (slot.record && slot.record->body && slot.record->body->isKinematic) {
+            if (slot.record && slot.record->inBullet && slot.record->body &&
+                slot.record->body->isKinematic) {
                 btRigidBody* rigid = slot.record->Rigid();
                 rigid->setInterpolationWorldTransform(rigid->getWorldTransform());
             }
         }
         s.stepsSkipped = false;
     }
+    s.Flush();
+    s.InviteGuests(dt);
     s.FlushBullet();
     for (ColliderId id : s.forced) {
         if (auto force = takeForce(id))

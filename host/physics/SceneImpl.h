@@ -54,6 +54,8 @@ struct ColliderRecord {
     bool isTrigger = false;
     bool dirty = false;        // moved since the grid last saw it
     bool bulletDirty = false;  // moved since Bullet's broadphase last saw it
+    bool inBullet = false;     // in Bullet's world: simulated, or near something simulated
+    std::uint64_t nearStep = 0;
     ScaledShape scaled;
     std::unique_ptr<BulletShape> bulletShape;
     std::unique_ptr<btCollisionObject> object;  // a btRigidBody when there is a body
@@ -75,9 +77,13 @@ struct PhysicsScene::Impl {
     ColliderRecord& AtSlot(int index) { return *slots[static_cast<std::size_t>(index)].record; }
     ColliderId IdOf(const ColliderRecord& record) const;
 
-    // The object is in the Bullet world exactly while its collider is enabled.
+    // An enabled collider is in the grid. Bullet's world holds the simulated bodies and, as
+    // guests, the solid colliders that came near one lately: the rest cannot touch them.
     void Insert(ColliderRecord& record);
     void Withdraw(ColliderRecord& record);
+    void BulletAdd(ColliderRecord& record);
+    void BulletRemove(ColliderRecord& record);
+    void InviteGuests(float dt);
     void MakeObject(ColliderRecord& record, std::uint32_t slot);
     void ReplaceShape(ColliderRecord& record);
     void ApplyPose(ColliderRecord& record);
@@ -116,6 +122,8 @@ struct PhysicsScene::Impl {
     bool stepsSkipped = false;
     std::size_t simulatedCount = 0;  // enabled simulated bodies; Step does nothing without one
     std::vector<ColliderId> forced;  // bodies with a force waiting for the next step
+    std::vector<ColliderId> guests;
+    std::uint64_t stepCount = 0;
 
     GridBroadphase grid;
     std::vector<ColliderId> dirty;

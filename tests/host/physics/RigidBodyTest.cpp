@@ -134,6 +134,28 @@ TEST_F(RigidBodies, ABoxComesToRestOnTheFloorAndPassesThroughTriggers) {
     EXPECT_EQ(hit->collider, crate);
 }
 
+TEST_F(RigidBodies, AFastBodyIsStoppedByAWallItWasFarFrom) {
+    Box({10, 0, 0}, {1, 4, 4});
+    const ColliderId ball = Body({0, 0, 0}, {.useGravity = false, .velocity = {30, 0, 0}});
+    Steps(60);
+    EXPECT_LT(scene.GetPose(ball).position.x, 9.5f);
+    EXPECT_LE(scene.GetVelocity(ball).x, 0.5f);
+}
+
+TEST_F(RigidBodies, AKinematicPlatformLiftsTheBodyOnIt) {
+    const ColliderId platform = Body({0, 0, 0}, {.isKinematic = true});
+    scene.SetPose(platform, {{0, 0, 0}, {}, {4, 1, 4}});
+    const ColliderId crate = Body({0, 1.0f, 0}, {});
+    Steps(30);
+    const float resting = scene.GetPose(crate).position.y;
+    EXPECT_NEAR(resting, 1.0f, 0.02f);
+    for (int i = 1; i <= 60; ++i) {
+        scene.SetPose(platform, {{0, i * 0.02f, 0}, {}, {4, 1, 4}});
+        scene.Step(kDt);
+    }
+    EXPECT_NEAR(scene.GetPose(crate).position.y, resting + 1.2f, 0.05f);
+}
+
 TEST_F(RigidBodies, TheCentreOffsetIsKeptOutOfThePose) {
     ColliderDesc desc;
     desc.shape = SphereShape{{0, 0, 2}, 0.5f};
