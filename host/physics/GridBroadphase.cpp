@@ -20,7 +20,58 @@ int CellOf(float v, float cellSize) {
     return static_cast<int>(c);
 }
 
+constexpr std::uint64_t kEmptyKey = ~std::uint64_t{0};  // no cell has all bits set
+
+std::uint64_t Mix(std::uint64_t k) {
+    k ^= k >> 33;
+    k *= 0xff51afd7ed558ccdULL;
+    k ^= k >> 33;
+    return k;
+}
+
 }  // namespace
+
+const std::vector<std::uint32_t>* GridBroadphase::FindCell(std::uint64_t key) const {
+    if (keys_.empty())
+        return nullptr;
+    const std::size_t mask = keys_.size() - 1;
+    for (std::size_t i = Mix(key) & mask;; i = (i + 1) & mask) {
+        if (keys_[i] == key)
+            return &cells_[lists_[i]];
+        if (keys_[i] == kEmptyKey)
+            return nullptr;
+    }
+}
+
+std::vector<std::uint32_t>& GridBroadphase::CellAt(std::uint64_t key) {
+    if ((cells_.size() + 1) * 2 > keys_.size()) {
+        // Keep the table at most half full; cells are never removed, so it only grows.
+        std::vector<std::uint64_t> oldKeys(std::max<std::size_t>(64, keys_.size() * 2), kEmptyKey);
+        std::vector<std::uint32_t> oldLists(oldKeys.size());
+        oldKeys.swap(keys_);
+        oldLists.swap(lists_);
+        const std::size_t mask = keys_.size() - 1;
+        for (std::size_t j = 0; j < oldKeys.size(); ++j) {
+            if (oldKeys[j] == kEmptyKey)
+                continue;
+            std::size_t i = Mix(oldKeys[j]) & mask;
+            while (keys_[i] != kEmptyKey)
+                i = (i + 1) & mask;
+            keys_[i] = oldKeys[j];
+            lists_[i] = oldLists[j];
+        }
+    }
+    const std::size_t mask = keys_.size() - 1;
+    std::size_t i = Mix(key) & mask;
+    while (keys_[i] != kEmptyKey) {
+        if (keys_[i] == key)
+            return cells_[lists_[i]];
+        i = (i + 1) & mask;
+    }
+    keys_[i] = key;
+    lists_[i] = static_cast<std::uint32_t>(cells_.size());
+    return cells_.emplace_back();
+}
 
 GridBroadphase::Range GridBroadphase::RangeOf(const Aabb& box) const {
     return {CellOf(box.min.x, cellSize_), CellOf(box.min.y, cellSize_),
@@ -49,7 +100,7 @@ void GridBroadphase::Link(std::uint32_t slot) {
     for (int x = e.range.x0; x <= e.range.x1; ++x) {
         for (int y = e.range.y0; y <= e.range.y1; ++y) {
             for (int z = e.range.z0; z <= e.range.z1; ++z) {
-                cells_[CellKey(x, y, z)].push_back(slot);
+                CellAt(CellKey(x, y, z)).push_back(slot);
             }
         }
     }
@@ -65,8 +116,7 @@ void GridBroadphase::Unlink(std::uint32_t slot) {
     for (int x = e.range.x0; x <= e.range.x1; ++x) {
         for (int y = e.range.y0; y <= e.range.y1; ++y) {
             for (int z = e.range.z0; z <= e.range.z1; ++z) {
-                const auto cell = cells_.find(CellKey(x, y, z));
-                std::vector<std::uint32_t>& list = cell->second;
+                std::vector<std::uint32_t>& list = CellAt(CellKey(x, y, z));
                 *std::find(list.begin(), list.end(), slot) = list.back();
                 list.pop_back();
                 // Empty cells stay: a cone crossing into a cell and back would otherwise

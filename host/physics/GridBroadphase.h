@@ -4,7 +4,6 @@
 // planes). Cheap to update when most colliders move a little every frame.
 
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 #include "core/Vector3.h"
@@ -53,9 +52,15 @@ private:
     void Link(std::uint32_t slot);
     void Unlink(std::uint32_t slot);
 
+    // Open addressing over the cell keys: the lookup of every query, so kept flat.
+    const std::vector<std::uint32_t>* FindCell(std::uint64_t key) const;
+    std::vector<std::uint32_t>& CellAt(std::uint64_t key);
+
     float cellSize_;
-    std::vector<Entry> entries_;  // by slot
-    std::unordered_map<std::uint64_t, std::vector<std::uint32_t>> cells_;
+    std::vector<Entry> entries_;        // by slot
+    std::vector<std::uint64_t> keys_;   // kEmptyKey where free; size a power of two
+    std::vector<std::uint32_t> lists_;  // per key slot: index into cells_
+    std::vector<std::vector<std::uint32_t>> cells_;
     std::vector<std::uint32_t> large_;
     std::size_t smallCount_ = 0;
     std::uint32_t stamp_ = 0;
@@ -92,10 +97,10 @@ void GridBroadphase::Query(const Aabb& box, Visit&& visit) {
     for (int x = r.x0; x <= r.x1; ++x) {
         for (int y = r.y0; y <= r.y1; ++y) {
             for (int z = r.z0; z <= r.z1; ++z) {
-                const auto cell = cells_.find(CellKey(x, y, z));
-                if (cell == cells_.end())
+                const std::vector<std::uint32_t>* cell = FindCell(CellKey(x, y, z));
+                if (!cell)
                     continue;
-                for (std::uint32_t slot : cell->second)
+                for (std::uint32_t slot : *cell)
                     offer(slot);
             }
         }
