@@ -1,5 +1,6 @@
 #include "app/Cli.h"
 
+#include "app/LevelsCommand.h"
 #include "app/PrefsCommand.h"
 #include "app/SaveCommand.h"
 
@@ -34,6 +35,7 @@ std::vector<Command> AllCommands() {
         commands.push_back(*PlayCommandSlot());
     }
     commands.push_back(PrefsCommand());
+    commands.push_back(LevelsCommand());
     commands.push_back(SaveCommand());
     return commands;
 }

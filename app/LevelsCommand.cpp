@@ -1,0 +1,129 @@
+#include "app/LevelsCommand.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <iostream>
+#include <vector>
+
+#include "app/Components.h"
+#include "host/World.h"
+#include "host/platform/Files.h"
+#include "host/scenefile/BuildList.h"
+#include "host/scenefile/SceneFiles.h"
+
+namespace Vintrel::App {
+namespace {
+
+constexpr std::string_view kUsage = "levels check [FILES...] [--content DIR]";
+
+// Every .json under content/ except the build list, scenes and templates first.
+std::vector<std::string> AllContentFiles(const std::filesystem::path& root) {
+    std::vector<std::string> first, rest;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+        if (!entry.is_regular_file() || entry.path().extension() != ".json")
+            continue;
+        const std::string rel = std::filesystem::relative(entry.path(), root).generic_string();
+        if (rel == "build.json")
+            continue;
+        (rel.starts_with("scenes/") || rel.starts_with("templates/") ? first : rest).push_back(rel);
+    }
+    std::sort(first.begin(), first.end());
+    std::sort(rest.begin(), rest.end());
+    first.insert(first.end(), rest.begin(), rest.end());
+    return first;
+}
+
+}  // namespace
+
+std::optional<std::filesystem::path> FindContentDirectory(const std::optional<std::string>& flag) {
+    if (const char* env = std::getenv("VINTREL_CONTENT_DIR"); env && *env)
+        return std::filesystem::path(env);
+    if (flag)
+        return std::filesystem::path(*flag);
+    std::error_code ec;
+    const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        const auto beside = exe.parent_path().parent_path() / "content";
+        if (std::filesystem::is_directory(beside))
+            return beside;
+    }
+    if (std::filesystem::is_directory("content"))
+        return std::filesystem::path("content");
+    return std::nullopt;
+}
+
+int RunLevels(std::span<const std::string> args, std::ostream& out, std::ostream& err) {
+    std::vector<std::string> files;
+    std::optional<std::string> contentFlag;
+    if (args.empty() || args[0] != "check") {
+        err << "vintrel levels: usage: vintrel " << kUsage << "\n";
+        return 2;
+    }
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        if (args[i] == "--content") {
+            if (i + 1 == args.size()) {
+                err << "vintrel levels: --content needs a directory\n";
+                return 2;
+            }
+            contentFlag = args[++i];
+        } else if (args[i].starts_with("--content=")) {
+            contentFlag = args[i].substr(std::string_view("--content=").size());
+        } else if (args[i].starts_with("--")) {
+            err << "vintrel levels: unknown flag '" << args[i] << "'\n";
+            return 2;
+        } else {
+            files.push_back(args[i]);
+        }
+    }
+    const std::optional<std::filesystem::path> content = FindContentDirectory(contentFlag);
+    if (!content || !std::filesystem::is_directory(*content)) {
+        err << "vintrel levels: no content folder"
+            << (content ? " at '" + content->string() + "'" : std::string()) +
+                   " (set VINTREL_CONTENT_DIR or pass --content DIR)\n";
+        return 2;
+    }
+    Host::ComponentRegistry registry;
+    RegisterAllComponents(registry);
+    Host::World world;
+    auto& sceneFiles = world.AddService<Host::SceneFiles>(world, registry, *content);
+
+    std::vector<std::string> messages;
+    if (files.empty()) {
+        files = AllContentFiles(*content);
+        try {
+            const Host::BuildList list = Host::BuildList::Read(*content);
+            for (const auto& e : list.entries()) {
+                if (!Host::FileExists(*content / e.path))
+                    messages.push_back("content/build.json: no scene file '" + e.path + "'");
+            }
+        } catch (const Host::SceneFileError& e) {
+            messages.insert(messages.end(), e.messages().begin(), e.messages().end());
+        }
+    }
+    std::size_t failedFiles = 0;
+    for (const std::string& f : files) {
+        std::vector<std::string> m = sceneFiles.Check(f);
+        if (!m.empty())
+            ++failedFiles;
+        messages.insert(messages.end(), m.begin(), m.end());
+    }
+    for (const std::string& m : messages)
+        err << m << "\n";
+    if (!messages.empty()) {
+        err << "vintrel levels: " << messages.size()
+            << (messages.size() == 1 ? " error" : " errors") << " in " << failedFiles << " of "
+            << files.size() << " files\n";
+        return 1;
+    }
+    out << "vintrel levels: " << files.size() << (files.size() == 1 ? " file" : " files")
+        << " checked, no errors\n";
+    return 0;
+}
+
+Command LevelsCommand() {
+    return {
+        "levels", kUsage, "check scenes, templates and data assets (all of content/ by default)",
+        [](std::span<const std::string> args) { return RunLevels(args, std::cout, std::cerr); }};
+}
+
+}  // namespace Vintrel::App

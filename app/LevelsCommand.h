@@ -1,0 +1,23 @@
+#pragma once
+// `vintrel levels check [FILES...]`: checks scenes, templates and data assets against the
+// game's full component registry, for designers and CI.
+
+#include <filesystem>
+#include <iosfwd>
+#include <optional>
+#include <span>
+#include <string>
+
+#include "app/Cli.h"
+
+namespace Vintrel::App {
+
+Command LevelsCommand();
+
+int RunLevels(std::span<const std::string> args, std::ostream& out, std::ostream& err);
+
+// The content folder: $VINTREL_CONTENT_DIR, else `flag` (--content DIR), else content/ beside
+// the build folder that holds the executable, else ./content. Nullopt when none exists.
+std::optional<std::filesystem::path> FindContentDirectory(const std::optional<std::string>& flag);
+
+}  // namespace Vintrel::App
