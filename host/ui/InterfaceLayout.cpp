@@ -1,0 +1,132 @@
+#include "host/ui/InterfaceLayout.h"
+
+#include <algorithm>
+
+#include "host/World.h"
+#include "host/input/InputService.h"
+#include "host/ui/Button.h"
+#include "host/ui/Canvas.h"
+#include "host/ui/Graphic.h"
+#include "host/ui/RectTransform.h"
+#include "host/ui/Screen.h"
+#include "host/ui/VerticalLayoutGroup.h"
+
+namespace Vintrel::Host {
+
+namespace {
+
+template <class Fn>
+void PreOrder(GameObject& o, Fn&& fn) {
+    if (!o.activeSelf())
+        return;
+    fn(o);
+    for (Transform* child : o.transform().children())
+        PreOrder(child->gameObject(), fn);
+}
+
+template <class Fn>
+void PostOrder(GameObject& o, Fn&& fn) {
+    if (!o.activeSelf())
+        return;
+    for (Transform* child : o.transform().children())
+        PostOrder(child->gameObject(), fn);
+    fn(o);
+}
+
+}  // namespace
+
+InterfaceLayout::InterfaceLayout(InputService& input) {
+    input.SetInterfaceRaycaster(this);
+}
+
+std::vector<Canvas*> InterfaceLayout::CanvasesInDrawOrder(World& world) {
+    std::vector<Canvas*> roots;
+    for (Canvas* c : world.FindObjectsOfType<Canvas>()) {
+        const Transform* parent = c->transform().parent();
+        const bool nested = parent && parent->gameObject().GetComponentInParent<Canvas>();
+        if (c->enabled() && !nested)
+            roots.push_back(c);
+    }
+    std::stable_sort(roots.begin(), roots.end(),
+                     [](const Canvas* a, const Canvas* b) { return a->sortOrder < b->sortOrder; });
+    return roots;
+}
+
+void InterfaceLayout::RebuildAll(World& world) {
+    const Vector2 screen = ScreenSizeOf(world);
+    for (Canvas* canvas : CanvasesInDrawOrder(world)) {
+        const Vector2 size = canvas->Size(screen.x, screen.y);
+        const float scale = canvas->ScaleFactor(screen.x, screen.y);
+        Transform& root = canvas->transform();
+        root.SetPosition({screen.x * 0.5f, screen.y * 0.5f, 0});
+        root.SetRotation(Quaternion::Identity());
+        root.SetLocalScale({scale, scale, scale});
+
+        // Children's sizes settle before their parents' groups place them.
+        PostOrder(canvas->gameObject(), [&](GameObject& o) {
+            for (VerticalLayoutGroup* g : o.GetComponents<VerticalLayoutGroup>()) {
+                if (g->enabled())
+                    g->Layout(size);
+            }
+        });
+        PreOrder(canvas->gameObject(), [&](GameObject& o) {
+            RectTransform* rt = o.GetComponent<RectTransform>();
+            if (!rt || o.GetComponent<Canvas>())
+                return;
+            // Moves made by other code since the last layout become the anchored position.
+            rt->anchoredPosition_ = rt->anchoredPosition();
+            const Vector2 reference = rt->AnchorReference(size);
+            Vector3 local = o.transform().localPosition();
+            local.x = reference.x + rt->anchoredPosition_.x;
+            local.y = reference.y + rt->anchoredPosition_.y;
+            o.transform().SetLocalPosition(local);
+            rt->synced_ = true;
+            rt->syncedLocal_ = local;
+            rt->syncedParent_ =
+                o.transform().parent() ? &o.transform().parent()->gameObject() : nullptr;
+            rt->anchorReference_ = reference;
+        });
+    }
+}
+
+void InterfaceLayout::ForceRebuildLayoutImmediate(RectTransform& element) {
+    if (auto* layout = element.world().FindService<InterfaceLayout>())
+        layout->RebuildAll(element.world());
+}
+
+GameObject* InterfaceLayout::RaycastPointer(World& world, Vector2 point) {
+    const Vector2 screen = ScreenSizeOf(world);
+    const std::vector<Canvas*> canvases = CanvasesInDrawOrder(world);
+    for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
+        Canvas& canvas = **it;
+        const Vector2 size = canvas.Size(screen.x, screen.y);
+        const float scale = canvas.ScaleFactor(screen.x, screen.y);
+        GameObject* hit = nullptr;
+        PreOrder(canvas.gameObject(), [&](GameObject& o) {
+            for (Graphic* g : o.GetComponents<Graphic>()) {
+                if (!g->raycastTarget || !g->isActiveAndEnabled())
+                    continue;
+                const Rect r = CanvasRectOf(o, size);
+                const Rect px{r.x * scale, r.y * scale, r.width * scale, r.height * scale};
+                if (px.Contains(point.x, point.y)) {
+                    hit = &o;  // later in drawing order wins
+                    break;
+                }
+            }
+        });
+        if (!hit)
+            continue;
+        for (Transform* t = &hit->transform(); t; t = t->parent()) {
+            for (Button* b : t->gameObject().GetComponents<Button>()) {
+                if (b->isActiveAndEnabled())
+                    return &t->gameObject();
+            }
+            if (&t->gameObject() == &canvas.gameObject())
+                break;
+        }
+        return hit;
+    }
+    return nullptr;
+}
+
+}  // namespace Vintrel::Host

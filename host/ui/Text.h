@@ -1,0 +1,27 @@
+#pragma once
+// Interface text drawn in its element's rectangle. With richText, tags such as <b> and
+// <color=#ff0000> style parts of it (the front end interprets them). Text takes no presses
+// unless raycastTarget is switched on, so labels on buttons leave presses to the button.
+
+#include <string>
+
+#include "host/ui/Graphic.h"
+#include "host/ui/TextAnchor.h"
+
+namespace Vintrel::Host {
+
+template <class Owner>
+class Description;
+
+class Text final : public ComponentOf<Text, Graphic> {
+public:
+    static void Describe(Description<Text>& d);
+    Text() { raycastTarget = false; }
+
+    std::string text;
+    TextAnchor alignment = TextAnchor::UpperLeft;
+    float fontSize = 36;  // canvas units
+    bool richText = true;
+};
+
+}  // namespace Vintrel::Host

@@ -1,0 +1,26 @@
+#pragma once
+// Text standing in the world (a multiplier's "x2", a floor's amount), placed by its object's
+// transform and facing the way the transform faces.
+
+#include <string>
+
+#include "core/Color.h"
+#include "host/Component.h"
+#include "host/ui/TextAnchor.h"
+
+namespace Vintrel::Host {
+
+template <class Owner>
+class Description;
+
+class TextLabel final : public ComponentOf<TextLabel> {
+public:
+    static void Describe(Description<TextLabel>& d);
+
+    std::string text;
+    float fontSize = 1;  // height of a line in world units
+    Color color = Color::White();
+    TextAnchor alignment = TextAnchor::MiddleCenter;
+};
+
+}  // namespace Vintrel::Host

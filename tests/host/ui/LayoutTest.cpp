@@ -1,0 +1,89 @@
+#include <gtest/gtest.h>
+
+#include "host/World.h"
+#include "host/ui/Canvas.h"
+#include "host/ui/InterfaceLayout.h"
+#include "host/ui/Register.h"
+#include "host/ui/ScrollRect.h"
+#include "host/ui/VerticalLayoutGroup.h"
+
+using namespace Vintrel;
+using namespace Vintrel::Host;
+
+namespace {
+
+struct ListFixture : ::testing::Test {
+    World world;
+    GameObject& canvas = world.CreateObject("Canvas");
+    GameObject& view = world.CreateObject("View", &canvas.transform());
+    GameObject& content = world.CreateObject("Content", &view.transform());
+    RectTransform& contentRect = content.AddComponent<RectTransform>();
+    VerticalLayoutGroup& group = content.AddComponent<VerticalLayoutGroup>();
+
+    ListFixture() {
+        AddUiServices(world);
+        canvas.AddComponent<Canvas>();
+        auto& v = view.AddComponent<RectTransform>();
+        v.sizeDelta = {600, 700};
+        // Content pinned to the view's top, full width, pivot at its top.
+        contentRect.anchorMin = {0, 1};
+        contentRect.anchorMax = {1, 1};
+        contentRect.pivot = {0.5f, 1};
+        contentRect.sizeDelta = {0, 0};
+        group.padding = {10, 10, 20, 0};
+        group.spacing = 5;
+        group.childControlWidth = true;
+        group.fitHeightToChildren = true;
+    }
+    RectTransform& Row(const char* name, float height) {
+        GameObject& o = world.CreateObject(name, &content.transform());
+        auto& rt = o.AddComponent<RectTransform>();
+        rt.sizeDelta = {50, height};
+        return rt;
+    }
+};
+
+TEST_F(ListFixture, AForcedRebuildPlacesRowsTopToBottomInChildOrder) {
+    RectTransform& a = Row("A", 100);
+    RectTransform& b = Row("B", 100);
+    RectTransform& c = Row("C", 50);
+    Row("Hidden", 100).gameObject().SetActive(false);
+    c.transform().SetSiblingIndex(0);
+    InterfaceLayout::ForceRebuildLayoutImmediate(contentRect);
+
+    // The view's top edge is at 960 + 350 = 1310 on the reference screen.
+    const Rect rc = c.GetScreenRect(1080, 1920), ra = a.GetScreenRect(1080, 1920),
+               rb = b.GetScreenRect(1080, 1920);
+    EXPECT_EQ(rc, (Rect{250, 1310 - 20 - 50, 580, 50}));
+    EXPECT_EQ(ra, (Rect{250, 1310 - 75 - 100, 580, 100}));
+    EXPECT_EQ(rb, (Rect{250, 1310 - 180 - 100, 580, 100}));
+    EXPECT_FLOAT_EQ(contentRect.GetScreenRect(1080, 1920).height, 20 + 50 + 5 + 100 + 5 + 100);
+    // Transforms agree: a row's world position is its pivot in screen pixels.
+    EXPECT_FLOAT_EQ(a.transform().position().x, 540);
+    EXPECT_FLOAT_EQ(a.transform().position().y, 1310 - 75 - 50);
+}
+
+TEST_F(ListFixture, ARowMovedOutKeepingItsPlaceAndTheScrollPositionStayInStep) {
+    for (const char* n : {"A", "B", "C", "D", "E", "F", "G", "H", "I"})
+        Row(n, 100);
+    auto& scroll = view.AddComponent<ScrollRect>();
+    scroll.content = &contentRect;
+    InterfaceLayout::ForceRebuildLayoutImmediate(contentRect);
+    EXPECT_FLOAT_EQ(scroll.verticalNormalizedPosition(), 1) << "at the top";
+
+    scroll.SetVerticalNormalizedPosition(0);
+    EXPECT_FLOAT_EQ(contentRect.anchoredPosition().y, 20 + 9 * 100 + 8 * 5 - 700);
+    world.Step(1.0f / 60);
+    EXPECT_NEAR(scroll.verticalNormalizedPosition(), 0, 1e-5f);
+
+    // Taking a row out of the list into the view keeps it where it is on screen.
+    Transform& row = content.transform().GetChild(8);
+    const Vector3 before = row.position();
+    row.SetParent(&view.transform());
+    world.Step(1.0f / 60);
+    EXPECT_NEAR(row.position().x, before.x, 1e-3f);
+    EXPECT_NEAR(row.position().y, before.y, 1e-3f);
+    EXPECT_EQ(content.transform().childCount(), 8);
+}
+
+}  // namespace
