@@ -1,8 +1,10 @@
 #include "host/Description.h"
 #include "run/CollectiblesPriceManager.h"
 #include "run/CompleteCollider.h"
+#include "run/CurrencyDisplay.h"
 #include "run/GameplayManager.h"
 #include "run/LevelManager.h"
+#include "run/LevelProgressDisplay.h"
 #include "run/PlayerController.h"
 #include "run/PlayerMovement.h"
 #include "run/PlayerPrefsManager.h"
@@ -24,6 +26,8 @@ void Register_run(Host::ComponentRegistry& registry) {
     registry.Add<Utilities::PlayerPrefs::PlayerPrefsManager>(
         "Vintrel.Utilities.PlayerPrefs.PlayerPrefsManager");
     registry.Add<SceneManagement::LevelManager>("Vintrel.SceneManagement.LevelManager");
+    registry.Add<CurrencyDisplay>("CurrencyDisplay");
+    registry.Add<LevelProgressDisplay>("LevelProgressDisplay");
 }
 
 }  // namespace Vintrel::Modules

@@ -6,12 +6,16 @@
 
 #include <memory>
 
+#include "host/Description.h"
 #include "host/Preferences.h"
 #include "host/World.h"
 #include "host/collision/Collider.h"
+#include "host/collision/Register.h"
 #include "host/input/InputService.h"
 #include "host/input/ScriptedInput.h"
 #include "host/media/HapticsService.h"
+#include "host/media/Register.h"
+#include "host/ui/Register.h"
 #include "run/CollectiblesPriceManager.h"
 #include "run/GameplayManager.h"
 #include "run/PlayerController.h"
@@ -19,14 +23,36 @@
 #include "run/VibrationsManager.h"
 #include "tests/support/TempDir.h"
 
+namespace Vintrel::Modules {
+void Register_run(Host::ComponentRegistry&);
+}
+
 namespace Vintrel::Testing {
+
+// The host's and the run module's component types; game modules built on the run core add
+// theirs through `extraRegistration`.
+inline std::unique_ptr<Host::ComponentRegistry> MakeRegistry(
+    void (*extraRegistration)(Host::ComponentRegistry&) = nullptr) {
+    auto r = std::make_unique<Host::ComponentRegistry>();
+    Host::RegisterMediaComponents(*r);
+    Host::RegisterUiComponents(*r);
+    Host::RegisterCollisionComponents(*r);
+    Modules::Register_run(*r);
+    if (extraRegistration)
+        extraRegistration(*r);
+    return r;
+}
 
 class RunFixture : public ::testing::Test {
 protected:
     using GameObject = Host::GameObject;
     static constexpr float kDt = 1.0f / 60;
 
-    RunFixture() {
+    explicit RunFixture(void (*extraRegistration)(Host::ComponentRegistry&) = nullptr)
+        : registry(MakeRegistry(extraRegistration)) {
+        world.SetReferenceRemapper([this](Host::Component& c, const Host::CloneMap& map) {
+            registry->RemapReferences(c, map);
+        });
         input = &world.AddService<Host::InputService>(&script);
         haptics = &world.AddService<Host::HapticsService>(world);
         world.AddService<Host::Preferences>(
@@ -76,6 +102,7 @@ protected:
     }
 
     TempDir dir{"run"};
+    std::unique_ptr<Host::ComponentRegistry> registry;
     Host::ScriptedInput script;
     Host::World world;
     Host::InputService* input = nullptr;

@@ -1,0 +1,63 @@
+#pragma once
+// A cone's stack behaviour: on contact it takes free cones into the stack; every frame it
+// checks for ground (falling out and costing the price when there is none) and eases its X
+// towards the cone it follows; it releases the cones after it and hops on request.
+
+#include <cstdint>
+
+#include "host/Description.h"
+#include "host/collision/Rigidbody.h"
+
+class GameplayManager;
+class PriceEffectSpawner;
+
+namespace Vintrel::Gameplay::Pilewind {
+
+class CollectiblesManager;
+
+class Collectible : public Host::ComponentOf<Collectible> {
+public:
+    Host::Ref<Host::Rigidbody> rigidBody;
+    Host::Ref<PriceEffectSpawner> priceEffectSpawner;
+    std::int32_t priceIncrease = 1;
+    float movementSpeed = 20;
+    bool canCollide = false;
+    bool canFall = true;
+
+    // Releases the cones after this one (each costing priceDecrease, with a popup over this
+    // cone); cones that are hopping stay in the stack.
+    void UnstackNextCollectibles(bool shouldJump, bool shouldDestroy, std::int32_t priceDecrease);
+    // A hop of at most one unit sideways and forwards, inside the lane.
+    void JumpToRandomPosition();
+    void JumpToPosition(Vector3 position);
+
+    bool CanFall() const { return canFall; }
+    bool IsStackable() const { return isStackable; }
+    bool CanCollide() const { return canCollide; }
+    void SetStackable(bool stackable) { isStackable = stackable; }
+    void SetCanFall(bool fall) { canFall = fall; }
+    void SetConnectedCollectible(Host::Ref<Collectible> collectible) {
+        connectedCollectible = std::move(collectible);
+    }
+    const Host::Ref<Collectible>& ConnectedCollectible() const { return connectedCollectible; }
+    void SetCanCollide(bool collide) { canCollide = collide; }
+
+    static void Describe(Host::Description<Collectible>& d);
+
+protected:
+    void Awake() override;
+    void Update() override;
+    void OnTriggerEnter(Host::Collider& other) override;
+
+private:
+    Host::Routine JumpToPositionCoroutine(Vector3 position);
+    void OnFalling();
+    void StackCollectible(Collectible& collectible);
+
+    Host::Ref<GameplayManager> gameplayManager;
+    Host::Ref<CollectiblesManager> collectiblesManager;
+    Host::Ref<Collectible> connectedCollectible;
+    bool isStackable = true;
+};
+
+}  // namespace Vintrel::Gameplay::Pilewind

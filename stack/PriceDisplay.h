@@ -1,0 +1,28 @@
+#pragma once
+// The run's price in the in-run interface ("$1"), kept current through the price notification.
+
+#include <cstdint>
+
+#include "core/Notification.h"
+#include "host/Description.h"
+#include "host/ui/Text.h"
+
+class CollectiblesPriceManager;
+
+class PriceDisplay : public Vintrel::Host::ComponentOf<PriceDisplay> {
+public:
+    Vintrel::Host::Ref<Vintrel::Host::Text> priceText;
+
+    static void Describe(Vintrel::Host::Description<PriceDisplay>& d);
+
+protected:
+    void Awake() override;
+    void Start() override;
+    void OnDestroy() override;
+
+private:
+    void UpdatePrice(std::int32_t price);
+
+    Vintrel::Host::Ref<CollectiblesPriceManager> collectiblesPriceManager;
+    Vintrel::SubscriptionId subscription = 0;
+};
