@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <regex>
-
 #include "host/platform/Files.h"
 #include "tests/host/scenefile/Fixtures.h"
 
@@ -11,11 +9,16 @@ namespace {
 // Copies the example files of docs/scene-format.md (```json <path> blocks) into `content`.
 void WriteDocumentedExample(const ContentDir& content) {
     const std::string doc = ReadFile(std::string(VINTREL_SOURCE_DIR) + "/docs/scene-format.md");
-    const std::regex block("```json ([^\\n]+)\\n([\\s\\S]*?)```");
+    const std::string open = "```json ";
     int found = 0;
-    for (std::sregex_iterator it(doc.begin(), doc.end(), block), end; it != end; ++it) {
-        content.Write((*it)[1].str(), (*it)[2].str());
+    for (std::size_t at = doc.find(open); at != std::string::npos; at = doc.find(open, at)) {
+        const std::size_t nameEnd = doc.find('\n', at);
+        const std::size_t close = doc.find("```", nameEnd);
+        ASSERT_NE(close, std::string::npos);
+        content.Write(doc.substr(at + open.size(), nameEnd - at - open.size()),
+                      doc.substr(nameEnd + 1, close - nameEnd - 1));
         ++found;
+        at = close + 3;
     }
     ASSERT_EQ(found, 3);
 }
