@@ -80,11 +80,11 @@ void InterfaceLayout::RebuildAll(World& world) {
             local.x = reference.x + rt->anchoredPosition_.x;
             local.y = reference.y + rt->anchoredPosition_.y;
             o.transform().SetLocalPosition(local);
-            rt->synced_ = true;
-            rt->syncedLocal_ = local;
-            rt->syncedParent_ =
+            rt->sync_.synced = true;
+            rt->sync_.local = local;
+            rt->sync_.parent =
                 o.transform().parent() ? &o.transform().parent()->gameObject() : nullptr;
-            rt->anchorReference_ = reference;
+            rt->sync_.anchorReference = reference;
         });
     }
 }

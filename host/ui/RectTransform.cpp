@@ -68,29 +68,29 @@ Vector2 RectTransform::AnchorReference(Vector2 canvasSize) const {
 }
 
 Vector2 RectTransform::anchoredPosition() const {
-    if (!synced_)
+    if (!sync_.synced)
         return anchoredPosition_;
     const Vector3 local = transform().localPosition();
     const GameObject* parent = ParentOf(gameObject());
-    if (parent == syncedParent_.get() && parent) {
-        if (local == syncedLocal_)
+    if (parent == sync_.parent.get() && parent) {
+        if (local == sync_.local)
             return anchoredPosition_;
-        return Vector2{local.x, local.y} - anchorReference_;
+        return Vector2{local.x, local.y} - sync_.anchorReference;
     }
     return Vector2{local.x, local.y} - Host::AnchorReference(*this, parent, CanvasSizeFor(*this));
 }
 
 void RectTransform::SetAnchoredPosition(Vector2 position) {
     anchoredPosition_ = position;
-    if (synced_ && ParentOf(gameObject()) == syncedParent_.get()) {
+    if (sync_.synced && ParentOf(gameObject()) == sync_.parent.get()) {
         // Keep the transform in step at once, so world positions read in this frame agree.
         Vector3 local = transform().localPosition();
-        local.x = anchorReference_.x + position.x;
-        local.y = anchorReference_.y + position.y;
+        local.x = sync_.anchorReference.x + position.x;
+        local.y = sync_.anchorReference.y + position.y;
         transform().SetLocalPosition(local);
-        syncedLocal_ = local;
+        sync_.local = local;
     } else {
-        synced_ = false;  // the next layout writes the transform from this value
+        sync_.synced = false;  // the next layout writes the transform from this value
     }
 }
 

@@ -54,12 +54,20 @@ private:
     // The anchors' reference point in the parent's local space (origin at its pivot point).
     Vector2 AnchorReference(Vector2 canvasSize) const;
 
+    // What the last layout wrote into the transform, to notice moves by other code. A copy
+    // (an instantiated element) starts unsynced: the next layout places it from its anchored
+    // position.
+    struct LayoutSync {
+        bool synced = false;
+        Vector3 local;
+        Ref<GameObject> parent;
+        Vector2 anchorReference;  // anchors' reference point in the parent's local space
+        LayoutSync() = default;
+        LayoutSync(const LayoutSync&) {}
+        LayoutSync& operator=(const LayoutSync&) = delete;
+    };
     Vector2 anchoredPosition_;
-    // What the last layout wrote into the transform, to notice moves by other code.
-    bool synced_ = false;
-    Vector3 syncedLocal_;
-    Ref<GameObject> syncedParent_;
-    Vector2 anchorReference_;  // anchors' reference point in the parent's local space
+    LayoutSync sync_;
 };
 
 // The rectangle of any object below a canvas, in canvas units from the canvas's bottom left.

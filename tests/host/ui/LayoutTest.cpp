@@ -61,6 +61,13 @@ TEST_F(ListFixture, AForcedRebuildPlacesRowsTopToBottomInChildOrder) {
     // Transforms agree: a row's world position is its pivot in screen pixels.
     EXPECT_FLOAT_EQ(a.transform().position().x, 540);
     EXPECT_FLOAT_EQ(a.transform().position().y, 1310 - 75 - 50);
+
+    // A copy of a laid-out row added as the last child goes below the others.
+    GameObject& copy = world.Instantiate(a.gameObject(), &content.transform());
+    InterfaceLayout::ForceRebuildLayoutImmediate(contentRect);
+    EXPECT_EQ(copy.GetComponent<RectTransform>()->GetScreenRect(1080, 1920),
+              (Rect{250, 1310 - 285 - 100, 580, 100}));
+    EXPECT_FLOAT_EQ(copy.transform().position().y, 1310 - 285 - 50);
 }
 
 TEST_F(ListFixture, ARowMovedOutKeepingItsPlaceAndTheScrollPositionStayInStep) {
