@@ -18,21 +18,21 @@ constexpr float kDt = 1.0f / 60.0f;
 constexpr float kTrackLength = 10000;
 
 struct Level {
-    explicit Level(int cones) {
+    explicit Level(int cones, float trackLength = kTrackLength) : length(trackLength) {
         ColliderDesc track;
-        track.shape = BoxShape{{}, {10, 1, kTrackLength}};
-        track.pose.position = {0, -0.5f, kTrackLength / 2};
+        track.shape = BoxShape{{}, {10, 1, length}};
+        track.pose.position = {0, -0.5f, length / 2};
         scene.AddCollider(track);
         for (int i = 0; i < 50; ++i) {
             ColliderDesc gate;
             gate.shape = BoxShape{{}, {10, 2, 0.5f}};
-            gate.pose.position = {0, 1, (i + 0.5f) * kTrackLength / 50};
+            gate.pose.position = {0, 1, (i + 0.5f) * length / 50};
             gate.isTrigger = true;
             scene.AddCollider(gate);
         }
         std::mt19937 random(7);
         std::uniform_real_distribution<float> x(-4.5f, 4.5f);
-        std::uniform_real_distribution<float> z(0, kTrackLength);
+        std::uniform_real_distribution<float> z(0, length);
         for (int i = 0; i < cones; ++i) {
             ColliderDesc cone;
             cone.shape = BoxShape{{0, 0.5f, 0}, {0.8f, 1, 0.8f}};
@@ -61,6 +61,7 @@ struct Level {
         return grounded;
     }
 
+    float length;
     PhysicsScene scene;
     std::vector<ColliderId> ids;
     std::vector<Vector3> positions;
@@ -98,6 +99,18 @@ void BM_FrameWithSimulatedBodies(benchmark::State& state) {
     }
 }
 
+// The same frame with the track as long as the cones need (5 units a cone), so that every
+// size has the same crowding: the growth left is the cost of more colliders alone.
+void BM_FrameSameCrowding(benchmark::State& state) {
+    Level level(static_cast<int>(state.range(0)), 5.0f * static_cast<float>(state.range(0)));
+    for (auto _ : state) {
+        level.PushPoses();
+        level.scene.Step(kDt);
+        benchmark::DoNotOptimize(level.scene.CollectTriggerEnters());
+        benchmark::DoNotOptimize(level.CastRays());
+    }
+}
+
 void BM_PushPosesAndTriggers(benchmark::State& state) {
     Level level(static_cast<int>(state.range(0)));
     for (auto _ : state) {
@@ -123,6 +136,7 @@ BENCHMARK(BM_FrameWithSimulatedBodies)
     ->Arg(2000)
     ->Arg(20000)
     ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FrameSameCrowding)->Arg(200)->Arg(2000)->Arg(20000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PushPosesAndTriggers)->Arg(200)->Arg(2000)->Arg(20000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Rays)->Arg(200)->Arg(2000)->Arg(20000)->Unit(benchmark::kMicrosecond);
 

@@ -57,6 +57,9 @@ struct ColliderRecord {
     bool inBullet = false;     // in Bullet's world: simulated, or near something simulated
     std::uint64_t nearStep = 0;
     ScaledShape scaled;
+    // Where the shape's centre and axes are. Bullet's copy is kept only while the object is
+    // in its world, so queries over thousands of colliders never touch Bullet's objects.
+    btTransform frame = btTransform::getIdentity();
     std::unique_ptr<BulletShape> bulletShape;
     std::unique_ptr<btCollisionObject> object;  // a btRigidBody when there is a body
     std::optional<BodyState> body;

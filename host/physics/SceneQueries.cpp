@@ -56,8 +56,8 @@ bool PhysicsScene::Impl::Penetrating(const ColliderRecord& ra, const ColliderRec
     const auto* boxB = std::get_if<ScaledBox>(&rb.scaled.kind);
     const auto* ballA = std::get_if<ScaledSphere>(&ra.scaled.kind);
     const auto* ballB = std::get_if<ScaledSphere>(&rb.scaled.kind);
-    const btTransform& ta = a.getWorldTransform();
-    const btTransform& tb = b.getWorldTransform();
+    const btTransform& ta = ra.frame;
+    const btTransform& tb = rb.frame;
     if (boxA && boxB) {
         return BoxesOverlap({ta, ToBt(boxA->halfExtents)}, {tb, ToBt(boxB->halfExtents)});
     }
@@ -68,10 +68,8 @@ bool PhysicsScene::Impl::Penetrating(const ColliderRecord& ra, const ColliderRec
     if (ballA && ballB)
         return SpheresOverlap(ta.getOrigin(), ballA->radius, tb.getOrigin(), ballB->radius);
     // Capsules, planes and meshes: Bullet's closest-point algorithms.
-    const btCollisionObjectWrapper wa(nullptr, a.getCollisionShape(), &a, a.getWorldTransform(), -1,
-                                      -1);
-    const btCollisionObjectWrapper wb(nullptr, b.getCollisionShape(), &b, b.getWorldTransform(), -1,
-                                      -1);
+    const btCollisionObjectWrapper wa(nullptr, a.getCollisionShape(), &a, ta, -1, -1);
+    const btCollisionObjectWrapper wb(nullptr, b.getCollisionShape(), &b, tb, -1, -1);
     dispatcher.testingPair = true;
     btCollisionAlgorithm* algorithm =
         dispatcher.findAlgorithm(&wa, &wb, nullptr, BT_CLOSEST_POINT_ALGORITHMS);
@@ -166,7 +164,7 @@ std::optional<RayHit> PhysicsScene::RayCast(Vector3 origin, Vector3 direction, f
     const btVector3 dir = ToBt(d);
     s.grid.Query(reach, [&](std::uint32_t slot) {
         const ColliderRecord& record = s.AtSlot(static_cast<int>(slot));
-        const btTransform& t = record.object->getWorldTransform();
+        const btTransform& t = record.frame;
         const btMatrix3x3 toLocal = t.getBasis().transpose();
         const Vector3 lo = FromBt(toLocal * (o - t.getOrigin()));
         const Vector3 ld = FromBt(toLocal * dir);

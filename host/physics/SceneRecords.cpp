@@ -1,0 +1,292 @@
+// The inside of PhysicsScene: records, their place in the grid and in Bullet's world.
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+#include <string>
+#include <utility>
+
+#include "host/physics/SceneImpl.h"
+
+namespace Vintrel::Host::Physics {
+namespace {
+
+// In Bullet's broadphase guests pair only with simulated bodies, never with each other.
+constexpr int kSimulatedGroup = btBroadphaseProxy::DefaultFilter;
+constexpr int kGuestGroup = btBroadphaseProxy::StaticFilter;
+// How far around a simulated body (beyond its reach in one step) guests are invited, and
+// how many steps a guest stays after nothing simulated came near it.
+constexpr float kGuestReach = 0.5f;
+constexpr std::uint64_t kGuestSteps = 30;
+
+}  // namespace
+
+PhysicsScene::Impl::Impl() {
+    world.setGravity(ToBt(gravity));
+    world.setForceUpdateAllAabbs(false);
+    broadphase.m_deferedcollide = true;
+}
+
+PhysicsScene::Impl::~Impl() {
+    for (Slot& slot : slots) {
+        if (slot.record && slot.record->inBullet)
+            BulletRemove(*slot.record);
+    }
+}
+
+ColliderRecord& PhysicsScene::Impl::Get(ColliderId id) {
+    return const_cast<ColliderRecord&>(std::as_const(*this).Get(id));
+}
+
+const ColliderRecord& PhysicsScene::Impl::Get(ColliderId id) const {
+    if (id.index >= slots.size() || slots[id.index].generation != id.generation ||
+        !slots[id.index].record) {
+        throw std::out_of_range("physics collider (index " + std::to_string(id.index) +
+                                ", generation " + std::to_string(id.generation) +
+                                ") does not exist: it was removed or never added");
+    }
+    return *slots[id.index].record;
+}
+
+ColliderRecord& PhysicsScene::Impl::GetBody(ColliderId id) {
+    return const_cast<ColliderRecord&>(std::as_const(*this).GetBody(id));
+}
+
+const ColliderRecord& PhysicsScene::Impl::GetBody(ColliderId id) const {
+    const ColliderRecord& record = Get(id);
+    if (!record.body) {
+        throw std::logic_error("physics collider (index " + std::to_string(id.index) +
+                               ") has no rigid body; call AddBody first");
+    }
+    return record;
+}
+
+ColliderId PhysicsScene::Impl::IdOf(const ColliderRecord& record) const {
+    const auto index = static_cast<std::uint32_t>(record.object->getUserIndex());
+    return {index, slots[index].generation};
+}
+
+void PhysicsScene::Impl::Insert(ColliderRecord& record) {
+    grid.Insert(static_cast<std::uint32_t>(record.object->getUserIndex()), BoxOf(record));
+    if (record.IsSimulated())
+        BulletAdd(record);
+}
+
+void PhysicsScene::Impl::Withdraw(ColliderRecord& record) {
+    grid.Remove(static_cast<std::uint32_t>(record.object->getUserIndex()));
+    if (record.inBullet)
+        BulletRemove(record);
+}
+
+void PhysicsScene::Impl::BulletAdd(ColliderRecord& record) {
+    const bool simulated = record.IsSimulated();
+    const int group = simulated ? kSimulatedGroup : kGuestGroup;
+    const int mask = simulated ? int(btBroadphaseProxy::AllFilter) : kSimulatedGroup;
+    record.object->setWorldTransform(record.frame);
+    if (btRigidBody* rigid = record.Rigid()) {
+        // A kinematic guest's velocity is measured from here, not from where it last left.
+        rigid->setInterpolationWorldTransform(record.frame);
+        world.addRigidBody(rigid, group, mask);
+        ApplyGravity(record);
+        // Bodies never sleep: a sleeping body would miss a kinematic one moving under it.
+        rigid->forceActivationState(DISABLE_DEACTIVATION);
+    } else {
+        world.addCollisionObject(record.object.get(), group, mask);
+        // Plain colliders move only when the host pushes a pose; FlushBullet updates them then.
+        record.object->forceActivationState(ISLAND_SLEEPING);
+    }
+    record.inBullet = true;
+    if (!simulated)
+        guests.push_back(IdOf(record));
+}
+
+void PhysicsScene::Impl::BulletRemove(ColliderRecord& record) {
+    world.removeCollisionObject(record.object.get());
+    record.inBullet = false;
+}
+
+void PhysicsScene::Impl::InviteGuests(float dt) {
+    ++stepCount;
+    for (std::uint32_t i = 0; i < slots.size(); ++i) {
+        ColliderRecord* body = slots[i].record.get();
+        if (!body || !body->IsLiveSimulated())
+            continue;
+        const float reach =
+            FromBt(body->Rigid()->getLinearVelocity()).Magnitude() * dt + kGuestReach;
+        Aabb box = grid.BoxOf(i);
+        box.min -= Vector3{reach, reach, reach};
+        box.max += Vector3{reach, reach, reach};
+        grid.Query(box, [&](std::uint32_t other) {
+            ColliderRecord& guest = AtSlot(static_cast<int>(other));
+            if (guest.IsSimulated() || guest.isTrigger)
+                return;
+            guest.nearStep = stepCount;
+            if (!guest.inBullet)
+                BulletAdd(guest);
+        });
+    }
+    std::erase_if(guests, [&](ColliderId id) {
+        ColliderRecord* guest = const_cast<ColliderRecord*>(Find(id));
+        if (!guest || !guest->inBullet || guest->IsSimulated())
+            return true;
+        if (stepCount - guest->nearStep <= kGuestSteps)
+            return false;
+        BulletRemove(*guest);
+        return true;
+    });
+}
+
+Aabb PhysicsScene::Impl::BoxOf(const ColliderRecord& record) const {
+    const btVector3 centre = record.frame.getOrigin();
+    if (const auto* box = std::get_if<ScaledBox>(&record.scaled.kind)) {
+        const btMatrix3x3 reach = record.frame.getBasis().absolute();
+        const btVector3 extent = reach * ToBt(box->halfExtents);
+        return {FromBt(centre - extent), FromBt(centre + extent)};
+    }
+    if (const auto* sphere = std::get_if<ScaledSphere>(&record.scaled.kind)) {
+        const Vector3 r{sphere->radius, sphere->radius, sphere->radius};
+        return {FromBt(centre) - r, FromBt(centre) + r};
+    }
+    btVector3 min, max;
+    record.bulletShape->get()->getAabb(record.frame, min, max);
+    return {FromBt(min), FromBt(max)};
+}
+
+const ColliderRecord* PhysicsScene::Impl::Find(ColliderId id) const {
+    if (id.index >= slots.size() || slots[id.index].generation != id.generation)
+        return nullptr;
+    return slots[id.index].record.get();
+}
+
+void PhysicsScene::Impl::MakeObject(ColliderRecord& record, std::uint32_t slot) {
+    if (record.body) {
+        btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, record.bulletShape->get());
+        auto rigid = std::make_unique<btRigidBody>(info);
+        rigid->setSleepingThresholds(0, 0);
+        record.object = std::move(rigid);
+    } else {
+        record.object = std::make_unique<btCollisionObject>();
+        record.object->setCollisionShape(record.bulletShape->get());
+    }
+    record.object->setUserIndex(static_cast<int>(slot));
+    ApplyMass(record);
+    ApplyFlags(record);
+    ApplyPose(record);
+    if (record.IsSimulated())
+        record.Rigid()->setLinearVelocity(ToBt(record.body->keptVelocity));
+}
+
+void PhysicsScene::Impl::ReplaceShape(ColliderRecord& record) {
+    if (record.enabled)
+        Withdraw(record);
+    // Removing the object dropped its broadphase pairs and the Bullet algorithms cached on
+    // them, which were made for the old kind of shape.
+    auto replacement = std::make_unique<BulletShape>(record.scaled);
+    record.object->setCollisionShape(replacement->get());
+    record.bulletShape = std::move(replacement);
+    ApplyMass(record);
+    ApplyFlags(record);
+    if (record.enabled)
+        Insert(record);
+}
+
+void PhysicsScene::Impl::ApplyPose(ColliderRecord& record) {
+    const Quaternion rotation = record.pose.rotation.Normalized();
+    const Vector3 origin = record.pose.position + rotation * record.scaled.center;
+    const btTransform transform(ToBt(rotation), ToBt(origin));
+    record.frame = transform;
+    if (!record.inBullet)
+        return;
+    record.object->setWorldTransform(transform);
+    if (record.IsSimulated()) {
+        // A pushed pose on a simulated body is a jump, not a motion.
+        record.Rigid()->setInterpolationWorldTransform(transform);
+        record.object->activate(true);
+    }
+}
+
+void PhysicsScene::Impl::ApplyFlags(ColliderRecord& record) {
+    int flags = 0;
+    if (!record.body) {
+        flags = btCollisionObject::CF_STATIC_OBJECT;
+    } else if (record.body->isKinematic) {
+        flags = btCollisionObject::CF_KINEMATIC_OBJECT;
+    }
+    if (record.isTrigger)
+        flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    record.object->setCollisionFlags(flags);
+}
+
+void PhysicsScene::Impl::ApplyMass(ColliderRecord& record) {
+    btRigidBody* rigid = record.Rigid();
+    if (!rigid)
+        return;
+    if (record.IsSimulated()) {
+        btVector3 inertia(0, 0, 0);
+        record.bulletShape->get()->calculateLocalInertia(record.body->mass, inertia);
+        rigid->setMassProps(record.body->mass, inertia);
+    } else {
+        rigid->setMassProps(0, btVector3(0, 0, 0));
+    }
+    rigid->updateInertiaTensor();
+    // Bullet's damping multiplies the velocity by (1 - damping)^dt; this makes it exp(-drag dt).
+    rigid->setDamping(1.0f - std::exp(-record.body->drag), 0.05f);
+}
+
+void PhysicsScene::Impl::ApplyGravity(ColliderRecord& record) {
+    btRigidBody* rigid = record.Rigid();
+    if (!rigid)
+        return;
+    const bool use = record.body->useGravity;
+    const int flags = rigid->getFlags();
+    rigid->setFlags(use ? flags & ~BT_DISABLE_WORLD_GRAVITY : flags | BT_DISABLE_WORLD_GRAVITY);
+    rigid->setGravity(use ? ToBt(gravity) : btVector3(0, 0, 0));
+}
+
+void PhysicsScene::Impl::MarkDirty(ColliderRecord& record, ColliderId id) {
+    if (record.dirty)
+        return;
+    record.dirty = true;
+    dirty.push_back(id);
+}
+
+void PhysicsScene::Impl::ForgetOverlaps(std::uint32_t serial) {
+    std::erase_if(overlaps, [serial](const Overlap& o) {
+        return static_cast<std::uint32_t>(o.key >> 32) == serial ||
+               static_cast<std::uint32_t>(o.key) == serial;
+    });
+}
+
+void PhysicsScene::Impl::Flush() {
+    for (ColliderId id : dirty) {
+        if (id.index >= slots.size() || slots[id.index].generation != id.generation)
+            continue;
+        ColliderRecord& record = *slots[id.index].record;
+        record.dirty = false;
+        if (record.enabled)
+            grid.Update(id.index, BoxOf(record));
+    }
+    dirty.clear();
+}
+
+void PhysicsScene::Impl::FlushBullet() {
+    for (ColliderId id : bulletDirty) {
+        if (id.index >= slots.size() || slots[id.index].generation != id.generation)
+            continue;
+        ColliderRecord& record = *slots[id.index].record;
+        record.bulletDirty = false;
+        if (record.inBullet)
+            world.updateSingleAabb(record.object.get());
+    }
+    bulletDirty.clear();
+}
+
+void PhysicsScene::Impl::CountSimulated(bool before, const ColliderRecord& record) {
+    const bool after = record.IsLiveSimulated();
+    if (after && !before)
+        ++simulatedCount;
+    if (before && !after)
+        --simulatedCount;
+}
+
+}  // namespace Vintrel::Host::Physics
