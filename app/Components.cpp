@@ -1,5 +1,10 @@
 #include "app/Components.h"
 
+#include "host/collision/Register.h"
+#include "host/input/Register.h"
+#include "host/media/Register.h"
+#include "host/ui/Register.h"
+
 // Game modules are listed by the build (build/generated/GameModules.inc) as VINTREL_MODULE(x).
 namespace Vintrel::Modules {
 #define VINTREL_MODULE(name) void Register_##name(Vintrel::Host::ComponentRegistry&);
@@ -10,17 +15,16 @@ namespace Vintrel::Modules {
 namespace Vintrel::App {
 
 void RegisterAllComponents(Host::ComponentRegistry& registry) {
-    // --- Host modules: one line each, added by the module when it exists -----------------
-    // Pending: Host::RegisterInputComponents(registry);
-    // Pending: Host::RegisterMediaComponents(registry);
-    // Pending: Host::RegisterUiComponents(registry);
-    // Pending: Host::RegisterCollisionComponents(registry);
+    // --- Host modules -------------------------------------------------------------------
+    Host::RegisterInputComponents(registry);
+    Host::RegisterMediaComponents(registry);
+    Host::RegisterUiComponents(registry);
+    Host::RegisterCollisionComponents(registry);
 
     // --- Game modules ------------------------------------------------------------------
 #define VINTREL_MODULE(name) Vintrel::Modules::Register_##name(registry);
 #include "GameModules.inc"
 #undef VINTREL_MODULE
-    (void)registry;  // while no module registers anything
 }
 
 }  // namespace Vintrel::App

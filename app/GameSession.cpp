@@ -1,0 +1,121 @@
+#include "app/GameSession.h"
+
+#include <charconv>
+
+#include "app/Components.h"
+#include "host/Preferences.h"
+#include "host/Storage.h"
+#include "host/collision/PhysicsService.h"
+#include "host/input/InputService.h"
+#include "host/media/AnimatorController.h"
+#include "host/media/AudioClip.h"
+#include "host/media/Material.h"
+#include "host/media/Mesh.h"
+#include "host/media/Register.h"
+#include "host/media/Sprite.h"
+#include "host/platform/DataDirectory.h"
+#include "host/platform/Files.h"
+#include "host/scenefile/AssetStore.h"
+#include "host/scenefile/BuildList.h"
+#include "host/scenefile/SceneFiles.h"
+#include "host/scenefile/SceneManager.h"
+#include "host/ui/Register.h"
+
+namespace Vintrel::App {
+
+namespace {
+
+// Media assets come from files (or generated built-ins) through their own parsers.
+template <class T>
+void AddFileLoader(Host::AssetStore& store) {
+    store.AddLoader<T>([](const Host::AssetSource& source) {
+        return T::Load(source.path, Host::ReadFile(source.file));
+    });
+}
+
+void AddMediaLoaders(Host::AssetStore& store) {
+    store.AddLoader<Host::Mesh>([](const Host::AssetSource& source) {
+        if (!source.builtinName.empty())
+            return Host::Mesh::Builtin(source.builtinName);
+        return Host::Mesh::Load(source.path, Host::ReadFile(source.file));
+    });
+    AddFileLoader<Host::Material>(store);
+    AddFileLoader<Host::AnimatorController>(store);
+    AddFileLoader<Host::Sprite>(store);
+    AddFileLoader<Host::AudioClip>(store);
+}
+
+}  // namespace
+
+GameSession::GameSession(SessionOptions options, Host::InputSource* input)
+    : registry_(std::make_unique<Host::ComponentRegistry>()) {
+    RegisterAllComponents(*registry_);
+    dataDirectory_ = Host::ResolveDataDirectory(options.dataDirectory);
+    log_ = std::make_unique<Host::Log>(Host::JoinPath(dataDirectory_, Host::kLogFileName),
+                                       options.logToStandardError);
+    world_ = std::make_unique<Host::World>(options.seed);
+    Host::World& w = *world_;
+    w.SetLogSink(
+        [log = log_.get()](Host::LogLevel level, std::string_view m) { log->Write(level, m); });
+
+    // Input first: the frame's touches and presses come before everything else.
+    input_ = &w.AddService<Host::InputService>(input);
+    Host::AddUiServices(w);
+    w.AddService<Host::PhysicsService>();
+    Host::AddMediaServices(w, *registry_);
+    w.AddService<Host::Storage>(dataDirectory_);
+    w.AddService<Host::ComponentTypes>(*registry_);
+    w.AddService<Host::Preferences>(std::make_unique<Host::PreferenceStore>(
+        Host::JoinPath(dataDirectory_, Host::kPreferenceFileName),
+        [log = log_.get()](std::string_view problem) { log->Error(problem); }));
+    // Scene files also install the reference remapping that Instantiate uses.
+    auto& files = w.AddService<Host::SceneFiles>(w, *registry_, options.contentDirectory);
+    AddMediaLoaders(files.assets());
+    scenes_ =
+        &w.AddService<Host::SceneManager>(files, Host::BuildList::Read(options.contentDirectory));
+}
+
+GameSession::~GameSession() = default;
+
+bool GameSession::OpenScene(std::string_view scene, std::string& error) {
+    int index = 0;
+    const auto [end, ec] = std::from_chars(scene.data(), scene.data() + scene.size(), index);
+    if (ec == std::errc() && end == scene.data() + scene.size()) {
+        if (index < 0 || index >= scenes_->sceneCount()) {
+            error = "there is no scene " + std::string(scene) + " in the build list (it has " +
+                    std::to_string(scenes_->sceneCount()) + ")";
+            return false;
+        }
+        return scenes_->LoadScene(index) ||
+               (error = "scene " + std::string(scene) + " has errors", false);
+    }
+    if (scene.ends_with(".json")) {
+        // A file on disk below the content folder, or a path relative to that folder.
+        std::string path(scene);
+        if (std::filesystem::exists(path)) {
+            namespace fs = std::filesystem;
+            const fs::path root =
+                fs::weakly_canonical(world_->Service<Host::SceneFiles>().contentRoot());
+            const fs::path relative = fs::weakly_canonical(path).lexically_relative(root);
+            if (relative.empty() || *relative.begin() == "..") {
+                error = "scene file '" + path + "' is not inside the content folder '" +
+                        root.string() + "'";
+                return false;
+            }
+            path = relative.generic_string();
+        }
+        if (!scenes_->LoadSceneFile(path)) {
+            error = "scene file '" + std::string(scene) + "' could not be loaded";
+            return false;
+        }
+        return true;
+    }
+    if (scenes_->buildList().IndexOfName(scene) < 0) {
+        error = "there is no scene named '" + std::string(scene) + "' in the build list";
+        return false;
+    }
+    return scenes_->LoadScene(scene) ||
+           (error = "scene '" + std::string(scene) + "' has errors", false);
+}
+
+}  // namespace Vintrel::App
