@@ -40,7 +40,7 @@ public:
         Slot rootSlot;
         rootSlot.kind = Slot::Kind::Node;
         rootSlot.node = root;
-        rootSlot.offset = g_.nodes[root].offset;
+        rootSlot.offset = static_cast<std::uint32_t>(g_.nodes[root].offset);
         std::uint32_t dictNode = 0;
         std::optional<Value> leaf = Leaf(rootSlot, dictNode);
         Value result;
@@ -72,13 +72,13 @@ private:
             visited_[slot.node] = 1;
             return slot.node;
         }
-        const auto it = g_.nodeById.find(slot.reference);
-        if (it == g_.nodeById.end()) {
+        const std::uint32_t node = g_.nodeById.Find(slot.reference);
+        if (node == NodeIndex::kNone) {
             Fail(slot.offset, "reference to object id " + std::to_string(slot.reference) +
                                   ", which is never written");
         }
-        visited_[it->second] = 1;
-        return it->second;
+        visited_[node] = 1;
+        return node;
     }
 
     const ClassLayout* LayoutOf(const Node& node) const {
@@ -102,12 +102,12 @@ private:
         if (slot.kind == Slot::Kind::Null)
             return Value(Null{});
         if (slot.kind == Slot::Kind::Primitive)
-            return slot.primitive;
+            return g_.primitives[slot.primitive];
         const std::uint32_t index = Resolve(slot);
         const Node& node = g_.nodes[index];
         if (node.kind == Node::Kind::String) {
             Spend(node.text.size() / 8, slot.offset);
-            return Value(node.text);
+            return Value(std::string(node.text));
         }
         const ClassLayout* layout = LayoutOf(node);
         if (layout != nullptr && layout->name == Format::kDictionaryType) {
@@ -127,7 +127,7 @@ private:
         const ClassLayout& layout = g_.layouts[node.layout];
         for (std::size_t i = 0; i < layout.memberNames.size(); ++i) {
             if (layout.memberNames[i] == name)
-                return &node.slots[i];
+                return &g_.SlotsOf(node)[i];
         }
         return nullptr;
     }
@@ -144,7 +144,7 @@ private:
     std::int32_t Int32Member(const Node& node, std::string_view name) const {
         const Slot* slot = Member(node, name);
         const std::int32_t* value = slot != nullptr && slot->kind == Slot::Kind::Primitive
-                                        ? slot->primitive.As<std::int32_t>()
+                                        ? g_.primitives[slot->primitive].As<std::int32_t>()
                                         : nullptr;
         if (value == nullptr) {
             Fail(node.offset, "member '" + std::string(name) + "' of " + Describe(node) +
@@ -176,8 +176,9 @@ private:
                                   " is larger than its _items array (" +
                                   std::to_string(array.length) + ")");
         }
+        list.items.reserve(static_cast<std::size_t>(size));
         std::size_t position = 0;
-        for (const Slot& element : array.slots) {
+        for (const Slot& element : g_.SlotsOf(array)) {
             if (element.kind == Slot::Kind::Null) {
                 if (position < static_cast<std::size_t>(size))
                     Fail(element.offset, "null element in a list of strings");
@@ -190,7 +191,7 @@ private:
                 Fail(element.offset, "list element is not a string");
             if (position < static_cast<std::size_t>(size)) {
                 Spend(1 + text->text.size() / 8, element.offset);
-                list.items.push_back(text->text);
+                list.items.emplace_back(text->text);
             }
             ++position;
         }
@@ -225,8 +226,12 @@ private:
             const Node& array = g_.nodes[Resolve(*pairs)];
             if (array.kind != Node::Kind::ObjectArray)
                 Fail(array.offset, "dictionary pairs are " + Describe(array));
+            const auto elements = g_.SlotsOf(array);
+            // Small dictionaries check keys pairwise; a hash set pays off only for big ones.
             std::unordered_set<std::string_view> keys;
-            for (const Slot& element : array.slots) {
+            const bool hashed = elements.size() > 16;
+            frame.pairs.reserve(elements.size());
+            for (const Slot& element : elements) {
                 if (element.kind != Slot::Kind::Node && element.kind != Slot::Kind::Reference)
                     Fail(element.offset, "dictionary pair array holds a null or a primitive");
                 const Node& pair = g_.nodes[Resolve(element)];
@@ -245,8 +250,14 @@ private:
                     key->kind == Slot::Kind::Primitive ? nullptr : &g_.nodes[Resolve(*key)];
                 if (keyNode == nullptr || keyNode->kind != Node::Kind::String)
                     Fail(key->offset, "dictionary key is not a string");
-                if (!keys.insert(keyNode->text).second)
-                    Fail(pair.offset, "duplicate dictionary key \"" + keyNode->text + "\"");
+                const bool duplicate =
+                    hashed
+                        ? !keys.insert(keyNode->text).second
+                        : std::any_of(frame.pairs.begin(), frame.pairs.end(),
+                                      [&](const PendingPair& p) { return p.key == keyNode->text; });
+                if (duplicate)
+                    Fail(pair.offset,
+                         "duplicate dictionary key \"" + std::string(keyNode->text) + "\"");
                 frame.pairs.push_back(PendingPair{keyNode->text, value, pair.offset});
             }
         }
@@ -306,13 +317,13 @@ struct RootRead {
 
 RootRead ReadRoot(std::span<const std::uint8_t> bytes, std::string_view file) {
     const RecordGraph graph = ParseRecords(bytes, file);
-    const auto it = graph.nodeById.find(graph.rootId);
-    if (it == graph.nodeById.end()) {
+    const std::uint32_t root = graph.nodeById.Find(graph.rootId);
+    if (root == NodeIndex::kNone) {
         throw NrbfError(file, 1,
                         "root object id " + std::to_string(graph.rootId) + " is never written");
     }
     Builder builder(graph, file, bytes.size());
-    return RootRead{builder.Build(it->second), graph.nodes[it->second].offset};
+    return RootRead{builder.Build(root), graph.nodes[root].offset};
 }
 
 std::string Kind(const Value& value) {

@@ -44,16 +44,20 @@ bool ValidDecimalText(std::string_view s) {
     return i == s.size() && s.size() <= 40;
 }
 
-std::string ReadText(Cursor& c) {
+std::string_view ReadText(Cursor& c, std::deque<std::string>& repaired) {
     const std::string_view raw = c.LengthPrefixed();
     if (IsValidUtf8(raw))
-        return std::string(raw);
-    return Utf16ToUtf8(Utf8ToUtf16(raw));
+        return raw;
+    repaired.push_back(Utf16ToUtf8(Utf8ToUtf16(raw)));
+    return repaired.back();
 }
 
 class Parser {
 public:
-    Parser(std::span<const std::uint8_t> bytes, std::string_view file) : c_(bytes, file) {}
+    Parser(std::span<const std::uint8_t> bytes, std::string_view file)
+        : c_(bytes, file), g_(bytes.size()) {
+        g_.nodes.reserve(bytes.size() / 16);
+    }
 
     RecordGraph Run() {
         ReadHeader();
@@ -97,6 +101,25 @@ private:
         std::size_t total;
     };
 
+    // The slots of the object on stack level `depth`; the buffers keep their capacity, so
+    // reading allocates only for the graph's one flat slot vector.
+    std::vector<Slot>& Buffer(std::size_t depth) {
+        if (buffers_.size() <= depth)
+            buffers_.resize(depth + 1);
+        return buffers_[depth];
+    }
+
+    void Finish() {
+        const Frame& frame = stack_.back();
+        std::vector<Slot>& buffer = Buffer(stack_.size() - 1);
+        Node& node = g_.nodes[frame.node];
+        node.firstSlot = static_cast<std::uint32_t>(g_.slots.size());
+        node.slotCount = static_cast<std::uint32_t>(buffer.size());
+        g_.slots.insert(g_.slots.end(), buffer.begin(), buffer.end());
+        buffer.clear();
+        stack_.pop_back();
+    }
+
     void ReadHeader() {
         c_.SetContext("the header");
         const std::uint8_t type = c_.U8();
@@ -130,15 +153,15 @@ private:
 
     std::uint32_t NewNode(Node::Kind kind, std::int32_t id, std::size_t offset) {
         const auto index = static_cast<std::uint32_t>(g_.nodes.size());
-        const auto [it, fresh] = g_.nodeById.emplace(id, index);
-        if (!fresh) {
+        const std::uint32_t before = g_.nodeById.Insert(id, index);
+        if (before != NodeIndex::kNone) {
             c_.Fail(offset, "object id " + std::to_string(id) + " is used twice (first at byte " +
-                                std::to_string(g_.nodes[it->second].offset) + ")");
+                                std::to_string(g_.nodes[before].offset) + ")");
         }
         Node node;
         node.kind = kind;
         node.id = id;
-        node.offset = offset;
+        node.offset = static_cast<std::uint32_t>(offset);
         g_.nodes.push_back(std::move(node));
         return index;
     }
@@ -148,6 +171,7 @@ private:
             return;
         if (stack_.size() >= kMaxDepth)
             c_.Fail(offset, "records nest deeper than " + std::to_string(kMaxDepth) + " levels");
+        Buffer(stack_.size()).clear();
         stack_.push_back(Frame{node, 0, total});
     }
 
@@ -283,9 +307,9 @@ private:
             case RecordType::BinaryObjectString: {
                 c_.SetContext("a string record");
                 const std::int32_t id = c_.I32();
-                std::string text = ReadText(c_);
+                const std::string_view text = ReadText(c_, g_.repairedTexts);
                 const std::uint32_t node = NewNode(Node::Kind::String, id, offset);
-                g_.nodes[node].text = std::move(text);
+                g_.nodes[node].text = text;
                 return node;
             }
             case RecordType::BinaryArray:
@@ -302,6 +326,11 @@ private:
                 return node;
             }
         }
+    }
+
+    std::uint32_t Store(Value value) {
+        g_.primitives.push_back(std::move(value));
+        return static_cast<std::uint32_t>(g_.primitives.size() - 1);
     }
 
     Value ReadPrimitive(PrimitiveType type) {
@@ -360,10 +389,10 @@ private:
     }
 
     // One member value or array element; `maxNulls` bounds null runs (0 outside arrays).
-    Slot ReadValue(std::size_t maxNulls) {
+    // Fills `slot` in place (a returned copy stalls on store forwarding in the hot loop).
+    void ReadValue(Slot& slot, std::size_t maxNulls) {
         for (;;) {
-            Slot slot;
-            slot.offset = c_.Offset();
+            slot.offset = static_cast<std::uint32_t>(c_.Offset());
             c_.SetContext("a member value");
             const std::uint8_t type = c_.U8();
             switch (static_cast<RecordType>(type)) {
@@ -382,7 +411,7 @@ private:
                 case RecordType::ArraySinglePrimitive:
                     slot.kind = Slot::Kind::Node;
                     slot.node = ReadObject(type, slot.offset);
-                    return slot;
+                    return;
                 case RecordType::MemberPrimitiveTyped: {
                     c_.SetContext("a primitive value");
                     const std::size_t at = c_.Offset();
@@ -390,17 +419,17 @@ private:
                     if (!ValidPrimitive(code))
                         c_.Fail(at, "invalid primitive type " + std::to_string(code));
                     slot.kind = Slot::Kind::Primitive;
-                    slot.primitive = ReadPrimitive(static_cast<PrimitiveType>(code));
-                    return slot;
+                    slot.primitive = Store(ReadPrimitive(static_cast<PrimitiveType>(code)));
+                    return;
                 }
                 case RecordType::MemberReference:
                     c_.SetContext("a reference record");
                     slot.kind = Slot::Kind::Reference;
                     slot.reference = c_.I32();
-                    return slot;
+                    return;
                 case RecordType::ObjectNull:
                     slot.kind = Slot::Kind::Null;
-                    return slot;
+                    return;
                 case RecordType::ObjectNullMultiple256:
                 case RecordType::ObjectNullMultiple: {
                     c_.SetContext("a null record");
@@ -416,7 +445,7 @@ private:
                     }
                     slot.kind = Slot::Kind::Null;
                     slot.count = static_cast<std::uint32_t>(count);
-                    return slot;
+                    return;
                 }
                 case RecordType::MessageEnd:
                     c_.Fail(slot.offset, "MessageEnd inside an object that is not complete");
@@ -428,51 +457,40 @@ private:
 
     void Drain() {
         while (!stack_.empty()) {
+            const std::size_t level = stack_.size() - 1;
             Frame& frame = stack_.back();
             if (frame.filled == frame.total) {
-                stack_.pop_back();
+                Finish();
                 continue;
             }
             const std::uint32_t index = frame.node;
             const Node::Kind kind = g_.nodes[index].kind;
+            std::vector<Slot>& buffer = Buffer(level);
+            // The element stays put while nested records are read: those only touch deeper
+            // buffers, and moving the outer vector keeps each inner vector's storage.
+            Slot& slot = buffer.emplace_back();
             if (kind == Node::Kind::Class) {
                 const MemberType member =
                     g_.layouts[g_.nodes[index].layout].memberTypes[frame.filled];
                 ++frame.filled;
                 if (member.binaryType == BinaryType::Primitive) {
-                    Slot slot;
-                    slot.offset = c_.Offset();
+                    slot.offset = static_cast<std::uint32_t>(c_.Offset());
                     slot.kind = Slot::Kind::Primitive;
-                    slot.primitive = ReadPrimitive(member.primitive);
-                    g_.nodes[index].slots.push_back(std::move(slot));
+                    slot.primitive = Store(ReadPrimitive(member.primitive));
                 } else {
-                    Slot slot = ReadValue(0);  // may push a frame: `frame` is stale after this
-                    g_.nodes[index].slots.push_back(std::move(slot));
+                    ReadValue(slot, 0);  // may push a frame: `frame` is stale after this
                 }
             } else if (kind == Node::Kind::PrimitiveArray) {
                 ++frame.filled;
-                Slot slot;
-                slot.offset = c_.Offset();
+                slot.offset = static_cast<std::uint32_t>(c_.Offset());
                 slot.kind = Slot::Kind::Primitive;
-                slot.primitive = ReadPrimitive(static_cast<PrimitiveType>(g_.nodes[index].layout));
-                g_.nodes[index].slots.push_back(std::move(slot));
+                slot.primitive =
+                    Store(ReadPrimitive(static_cast<PrimitiveType>(g_.nodes[index].layout)));
             } else {
-                const std::size_t left = frame.total - frame.filled;
-                Slot slot = ReadValue(left);
-                // the frame may have moved if ReadValue pushed one; find it by position
-                Frame& owner = stack_[FindFrame(index)];
-                owner.filled += slot.kind == Slot::Kind::Null ? slot.count : 1;
-                g_.nodes[index].slots.push_back(std::move(slot));
+                ReadValue(slot, frame.total - frame.filled);
+                stack_[level].filled += slot.kind == Slot::Kind::Null ? slot.count : 1;
             }
         }
-    }
-
-    std::size_t FindFrame(std::uint32_t node) const {
-        for (std::size_t i = stack_.size(); i-- > 0;) {
-            if (stack_[i].node == node)
-                return i;
-        }
-        return 0;  // unreachable: the owner stays on the stack while its element is read
     }
 
     Cursor c_;
@@ -480,11 +498,14 @@ private:
     std::unordered_map<std::int32_t, std::uint32_t> layoutById_;
     std::unordered_set<std::int32_t> libraries_;
     std::vector<Frame> stack_;
+    std::vector<std::vector<Slot>> buffers_;
 };
 
 }  // namespace
 
 RecordGraph ParseRecords(std::span<const std::uint8_t> bytes, std::string_view file) {
+    if (bytes.size() >= 0xFFFFFFFFu)
+        throw NrbfError(file, 0, "a save file of 4 GiB or more is not supported");
     return Parser(bytes, file).Run();
 }
 

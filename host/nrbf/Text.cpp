@@ -1,6 +1,7 @@
 #include "host/nrbf/Text.h"
 
 #include <cstdint>
+#include <cstring>
 
 namespace Vintrel::Host::Nrbf {
 namespace {
@@ -141,7 +142,17 @@ std::string Utf16ToUtf8(std::u16string_view utf16) {
 }
 
 bool IsValidUtf8(std::string_view utf8) {
-    for (std::size_t i = 0; i < utf8.size();) {
+    std::size_t i = 0;
+    for (std::uint64_t word; i + 8 <= utf8.size(); i += 8) {  // ASCII, eight bytes at a time
+        std::memcpy(&word, utf8.data() + i, 8);
+        if ((word & 0x8080808080808080ull) != 0)
+            break;
+    }
+    while (i < utf8.size()) {
+        if (static_cast<unsigned char>(utf8[i]) < 0x80) {
+            ++i;
+            continue;
+        }
         if (DecodeOne(utf8, i) < 0)
             return false;
     }
