@@ -3,6 +3,7 @@
 #include "app/LevelsCommand.h"
 #include "app/PrefsCommand.h"
 #include "app/SaveCommand.h"
+#include "app/SimulateCommand.h"
 
 #include <cstdio>
 #include <iostream>
@@ -27,7 +28,9 @@ void PrintHelp(std::ostream& out) {
 
 }  // namespace
 
-void SetPlayCommand(Command command) { PlayCommandSlot() = std::move(command); }
+void SetPlayCommand(Command command) {
+    PlayCommandSlot() = std::move(command);
+}
 
 std::vector<Command> AllCommands() {
     std::vector<Command> commands;
@@ -37,6 +40,7 @@ std::vector<Command> AllCommands() {
     commands.push_back(PrefsCommand());
     commands.push_back(LevelsCommand());
     commands.push_back(SaveCommand());
+    commands.push_back(SimulateCommand());
     return commands;
 }
 

@@ -15,6 +15,7 @@ void GameplayManager::CompleteGame() {
     if (isGameEnded)
         return;
     isGameEnded = true;
+    isGameCompleted = true;
     onGameEnded.Raise();
     levelManager->SaveCompletedLevel();
     uiManager->ShowCompleteUI();

@@ -27,6 +27,8 @@ public:
     bool IsGameStarted() const { return isGameStarted; }
     bool IsGameEnded() const { return isGameEnded; }
     bool IsLevelFinished() const { return isLevelFinished; }
+    // Whether the run ended by CompleteGame (for tools that report the outcome).
+    bool IsGameCompleted() const { return isGameCompleted; }
 
     void StartGame();
     void FinishLevel() { isLevelFinished = true; }
@@ -39,4 +41,5 @@ private:
     bool isGameStarted = false;
     bool isGameEnded = false;
     bool isLevelFinished = false;
+    bool isGameCompleted = false;
 };

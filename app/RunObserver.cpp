@@ -1,0 +1,146 @@
+#include "app/RunObserver.h"
+
+#include <cstdio>
+
+#include "host/Preferences.h"
+#include "host/media/AudioService.h"
+#include "host/media/HapticsService.h"
+#include "host/ui/TextLabel.h"
+#include "nlohmann/json.hpp"
+#include "run/CollectiblesPriceManager.h"
+#include "run/GameplayManager.h"
+#include "stack/CollectiblesManager.h"
+#include "stack/PriceEffect.h"
+
+namespace Vintrel::App {
+
+namespace {
+
+std::string Fixed(double v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.3f", v);
+    return buf;
+}
+
+std::string Point(Vector3 p) {
+    return "[" + Fixed(p.x) + "," + Fixed(p.y) + "," + Fixed(p.z) + "]";
+}
+
+std::string Quote(const std::string& s) {
+    return nlohmann::json(s).dump();
+}
+
+}  // namespace
+
+std::string RunStateName(const GameplayManager* gameplay) {
+    if (!gameplay)
+        return "waiting";
+    if (gameplay->IsGameEnded())
+        return gameplay->IsGameCompleted() ? "completed" : "failed";
+    if (gameplay->IsGameStarted())
+        return gameplay->IsLevelFinished() ? "finishing" : "running";
+    return "waiting";
+}
+
+// Learns of scene loads from the world's service hook.
+struct RunObserver::Probe : Host::WorldService {
+    RunObserver* owner = nullptr;
+    void SceneChanged(Host::World&) override {
+        if (owner)
+            owner->Attach();
+    }
+};
+
+RunObserver::RunObserver(Host::World& world, int fps, std::function<void(const std::string&)> emit)
+    : world_(world), fps_(fps), emit_(std::move(emit)) {
+    probe_ = &world_.AddService<Probe>();
+    probe_->owner = this;
+    auto* haptics = world_.FindService<Host::HapticsService>();
+    if (!haptics)
+        haptics = &world_.AddService<Host::HapticsService>(world_);
+    hapticSubscription_ = haptics->onHapticPlayed.Subscribe([this](const Host::HapticPlay& h) {
+        queued_.push_back("\"event\":\"haptic\",\"intensity\":" + Fixed(h.intensity) +
+                          ",\"sharpness\":" + Fixed(h.sharpness) +
+                          ",\"duration\":" + Fixed(h.duration));
+    });
+    Attach();
+}
+
+RunObserver::~RunObserver() {
+    if (probe_)
+        probe_->owner = nullptr;
+    if (auto* haptics = world_.FindService<Host::HapticsService>()) {
+        haptics->onHapticPlayed.Unsubscribe(hapticSubscription_);
+    }
+}
+
+void RunObserver::Attach() {
+    gameplay_ = world_.FindObjectOfType<GameplayManager>();
+    seenPopups_.clear();
+    state_ = RunStateName(gameplay_.get());
+    const Host::Scene& scene = world_.activeScene();
+    queued_.push_back("\"event\":\"scene\",\"name\":" + Quote(scene.name()) +
+                      ",\"buildIndex\":" + std::to_string(scene.buildIndex()));
+    if (auto* price = world_.FindObjectOfType<CollectiblesPriceManager>()) {
+        price->onPriceUpdated.Subscribe([this](std::int32_t p) {
+            queued_.push_back("\"event\":\"price\",\"price\":" + std::to_string(p));
+        });
+    }
+}
+
+void RunObserver::Emit(const std::string& body) {
+    if (emit_) {
+        emit_("{\"frame\":" + std::to_string(frames_) +
+              ",\"time\":" + Fixed(static_cast<double>(frames_) / fps_) + "," + body + "}");
+    }
+}
+
+void RunObserver::AfterFrame() {
+    ++frames_;
+    // New popups.
+    std::erase_if(seenPopups_, [](const auto& r) { return !r; });
+    for (PriceEffect* e : world_.FindObjectsOfType<PriceEffect>()) {
+        const bool seen = std::any_of(seenPopups_.begin(), seenPopups_.end(),
+                                      [&](const auto& r) { return r.get() == e; });
+        if (seen)
+            continue;
+        seenPopups_.emplace_back(e);
+        const std::string text = e->priceText ? e->priceText->text : std::string();
+        queued_.push_back("\"event\":\"popup\",\"text\":" + Quote(text) +
+                          ",\"position\":" + Point(e->transform().position()));
+    }
+    // Sounds: the headless runner plays nothing, but says what would play.
+    if (auto* audio = world_.FindService<Host::AudioService>()) {
+        for (const Host::AudioPlay& play : audio->Drain()) {
+            queued_.push_back("\"event\":\"sound\",\"clip\":" + Quote(play.clipPath));
+        }
+    }
+    const std::string now = RunStateName(gameplay_.get());
+    if (now != state_) {
+        state_ = now;
+        queued_.push_back("\"event\":\"state\",\"state\":" + Quote(state_));
+    }
+    for (const std::string& e : queued_)
+        Emit(e);
+    queued_.clear();
+}
+
+std::string RunObserver::Summary() {
+    const Host::Scene& scene = world_.activeScene();
+    auto& store = Host::PreferencesOf(world_);
+    auto* price = world_.FindObjectOfType<CollectiblesPriceManager>();
+    auto* stack = world_.FindObjectOfType<Gameplay::Pilewind::CollectiblesManager>();
+    return "{\"scene\":" + Quote(scene.name()) +
+           ",\"buildIndex\":" + std::to_string(scene.buildIndex()) +
+           ",\"frames\":" + std::to_string(frames_) +
+           ",\"seconds\":" + Fixed(static_cast<double>(frames_) / fps_) +
+           ",\"state\":" + Quote(state_) +
+           ",\"price\":" + std::to_string(price ? price->GetCurrentPrice() : 0) +
+           ",\"stack\":" + std::to_string(stack ? stack->CountCollectibles() : 0) +
+           ",\"currency\":" + std::to_string(store.GetInt("player_currency", 0)) +
+           ",\"levelNumber\":" + std::to_string(store.GetInt("completed_level_number", 1)) +
+           ",\"completedLevelIndex\":" + std::to_string(store.GetInt("completed_level_index", 0)) +
+           "}";
+}
+
+}  // namespace Vintrel::App

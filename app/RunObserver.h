@@ -1,0 +1,54 @@
+#pragma once
+// Watches a running game for what the headless runner reports: price changes, popups, haptics,
+// sounds, scene loads and run state changes (each as one JSON line), and the end-of-run summary.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "host/World.h"
+
+class PriceEffect;
+class GameplayManager;
+
+namespace Vintrel::App {
+
+// The run state derived from the run's flags.
+std::string RunStateName(const GameplayManager* gameplay);
+
+class RunObserver {
+public:
+    // `emit` receives each event line (without a newline); pass none to only track state.
+    RunObserver(Host::World& world, int fps, std::function<void(const std::string&)> emit);
+    ~RunObserver();
+    RunObserver(const RunObserver&) = delete;
+    RunObserver& operator=(const RunObserver&) = delete;
+
+    // Call after every frame.
+    void AfterFrame();
+
+    std::string state() const { return state_; }
+    bool runEnded() const { return state_ == "completed" || state_ == "failed"; }
+    // One JSON object: scene, buildIndex, frames, seconds, state, price, stack, currency,
+    // levelNumber, completedLevelIndex.
+    std::string Summary();
+
+private:
+    struct Probe;
+    void Emit(const std::string& body);
+    void Attach();
+
+    Host::World& world_;
+    int fps_;
+    std::function<void(const std::string&)> emit_;
+    Probe* probe_ = nullptr;
+    SubscriptionId hapticSubscription_ = 0;
+    std::string state_ = "waiting";
+    std::uint64_t frames_ = 0;
+    std::vector<Host::Ref<PriceEffect>> seenPopups_;
+    Host::Ref<GameplayManager> gameplay_;
+    std::vector<std::string> queued_;  // events raised while the frame ran
+};
+
+}  // namespace Vintrel::App

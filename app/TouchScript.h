@@ -1,0 +1,25 @@
+#pragma once
+// Timed touch scripts for the headless runner and the window's --input flag.
+//
+//     # seconds   action
+//     0.5  tap  540 960                  press and release at (540, 960)
+//     1.0  drag 540 600 900 600 0.5      press at the first point, move evenly to the second
+//                                        over 0.5 s, release there
+//     2.0  hold 540 600 1.5              press and keep still for 1.5 s, release
+//
+// Points are screen pixels with the origin at the bottom left (the game's screen is 1080 x 1920
+// unless the window says otherwise). Times count from the first frame; actions use one finger and
+// must not overlap. Blank lines and text after '#' are ignored.
+
+#include <string_view>
+
+#include "host/input/ScriptedInput.h"
+
+namespace Vintrel::App {
+
+// Appends the script's frames at `fps` frames per second; throws std::invalid_argument with
+// "SOURCE:LINE: what is wrong".
+void AppendTouchScript(Host::ScriptedInput& input, std::string_view script,
+                       std::string_view sourceName, int fps);
+
+}  // namespace Vintrel::App

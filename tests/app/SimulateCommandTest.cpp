@@ -1,0 +1,138 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "app/TouchScript.h"
+#include "tests/support/RunVintrel.h"
+
+using namespace Vintrel;
+using ::testing::HasSubstr;
+using Vintrel::Testing::LastLine;
+using Vintrel::Testing::RunVintrel;
+using Vintrel::Testing::TempDir;
+
+namespace {
+
+const std::string kContent = VINTREL_SOURCE_DIR "/tests/data/simulate";
+
+Testing::ProcessResult Simulate(const TempDir& data, std::vector<std::string> extra) {
+    std::vector<std::string> args = {"simulate", "1",          "--content",
+                                     kContent,   "--data-dir", data.path().string()};
+    args.insert(args.end(), extra.begin(), extra.end());
+    return RunVintrel(args);
+}
+
+}  // namespace
+
+TEST(Simulate, ATapOnTheStartOverlayCompletesTheLevelAndTheNextRunStartsFromTheRecords) {
+    TempDir data("simulate");
+    const auto first = Simulate(data, {"--input", kContent + "/tap.touch"});
+    ASSERT_EQ(first.exit, 0) << first.err;
+    const auto summary = nlohmann::json::parse(LastLine(first.out));
+    EXPECT_EQ(summary["state"], "completed");
+    EXPECT_EQ(summary["scene"], "Run");
+    EXPECT_EQ(summary["buildIndex"], 1);
+    EXPECT_GT(summary["price"].get<int>(), 1);
+    EXPECT_EQ(summary["currency"], summary["price"]);
+    EXPECT_EQ(summary["levelNumber"], 2);
+    EXPECT_EQ(summary["completedLevelIndex"], 1);
+    EXPECT_EQ(summary["stack"], summary["price"]);  // every cone here is worth 1
+
+    const auto second = Simulate(data, {"--input", kContent + "/tap.touch"});
+    const auto again = nlohmann::json::parse(LastLine(second.out));
+    EXPECT_EQ(again["currency"].get<int>(), 2 * summary["price"].get<int>());
+    EXPECT_EQ(again["levelNumber"], 3);
+}
+
+TEST(Simulate, TheSameInputsAndSeedGiveTheSameOutputByteForByte) {
+    TempDir a("simulate-a"), b("simulate-b");
+    const auto one = Simulate(a, {"--autopilot", "--events", "--seed", "7"});
+    const auto two = Simulate(b, {"--autopilot", "--events", "--seed", "7"});
+    ASSERT_EQ(one.exit, 0) << one.err;
+    EXPECT_EQ(one.out, two.out);
+    EXPECT_THAT(one.out, HasSubstr("\"event\":\"price\""));
+    EXPECT_THAT(one.out, HasSubstr("\"event\":\"popup\",\"text\":\"$1\""));
+    EXPECT_THAT(one.out, HasSubstr("\"event\":\"haptic\""));
+    EXPECT_THAT(one.out, HasSubstr("\"event\":\"state\",\"state\":\"running\""));
+    EXPECT_THAT(one.out, HasSubstr("\"event\":\"scene\",\"name\":\"Run\""));
+}
+
+TEST(Simulate, TheAutopilotCollectsConesAndCompletes) {
+    TempDir data("simulate");
+    const auto run = Simulate(data, {"--autopilot"});
+    ASSERT_EQ(run.exit, 0) << run.err;
+    const auto summary = nlohmann::json::parse(LastLine(run.out));
+    EXPECT_EQ(summary["state"], "completed");
+    EXPECT_GT(summary["stack"].get<int>(), 3);
+    EXPECT_GT(summary["price"].get<int>(), 3);
+}
+
+TEST(Simulate, WithoutTouchesTheRunWaitsUntilTheTimeIsUp) {
+    TempDir data("simulate");
+    const auto run = Simulate(data, {"--seconds", "2", "--fps", "30"});
+    const auto summary = nlohmann::json::parse(LastLine(run.out));
+    EXPECT_EQ(summary["state"], "waiting");
+    EXPECT_EQ(summary["frames"], 60);
+    EXPECT_EQ(summary["price"], 1);
+}
+
+TEST(Simulate, BadArgumentsAreNamed) {
+    TempDir data("simulate");
+    struct Case {
+        std::vector<std::string> args;
+        int exit;
+        std::string message;
+    };
+    const Case cases[] = {
+        {{"--fps", "0"}, 2, "--fps needs a whole number"},
+        {{"--seconds", "soon"}, 2, "--seconds needs a number"},
+        {{"--bogus"}, 2, "unknown flag '--bogus'"},
+        {{"--autopilot", "--input", "x"}, 2, "cannot be used together"},
+        {{"--input", "/no/such/file"}, 2, "/no/such/file"},
+    };
+    for (const Case& c : cases) {
+        const auto r = Simulate(data, c.args);
+        EXPECT_EQ(r.exit, c.exit) << c.message;
+        EXPECT_THAT(r.err, HasSubstr(c.message));
+    }
+    const auto missing =
+        RunVintrel({"simulate", "9", "--content", kContent, "--data-dir", data.path().string()});
+    EXPECT_EQ(missing.exit, 1);
+    EXPECT_THAT(missing.err, HasSubstr("no scene 9 in the build list"));
+}
+
+TEST(TouchScript, TapsAndDragsBecomeFramesAndMistakesAreNamed) {
+    Host::ScriptedInput input;
+    App::AppendTouchScript(input, "# comment\n0 tap 10 20\n0.05 drag 0 0 30 0 0.05\n", "t", 60);
+    std::vector<std::vector<Host::RawFinger>> frames;
+    while (input.pendingFrames() > 0)
+        frames.push_back(input.Poll());
+    ASSERT_EQ(frames.size(), 8u);  // tap at 0-1, drag from frame 3: down, 3 moves, up
+    EXPECT_EQ(frames[0][0].state, Host::RawFinger::State::Down);
+    EXPECT_EQ(frames[1][0].state, Host::RawFinger::State::Up);
+    EXPECT_TRUE(frames[2].empty());
+    EXPECT_FLOAT_EQ(frames[4][0].position.x, 10);
+    EXPECT_FLOAT_EQ(frames[6][0].position.x, 30);
+    EXPECT_EQ(frames[7][0].state, Host::RawFinger::State::Up);
+
+    struct Bad {
+        const char* script;
+        const char* message;
+    };
+    const Bad bad[] = {
+        {"1 jump 1 2", "t:1: expected an action"},
+        {"1 tap 1", "t:1: tap takes 2 numbers"},
+        {"x tap 1 2", "t:1: \"x\" is not a number"},
+        {"\n1 hold 1 2 1\n1.5 tap 1 2", "t:3: starts before the previous action has ended"},
+        {"-1 tap 1 2", "the time must not be negative"},
+    };
+    for (const Bad& b : bad) {
+        Host::ScriptedInput in;
+        try {
+            App::AppendTouchScript(in, b.script, "t", 60);
+            ADD_FAILURE() << "accepted: " << b.script;
+        } catch (const std::invalid_argument& e) {
+            EXPECT_THAT(e.what(), HasSubstr(b.message));
+        }
+    }
+}
