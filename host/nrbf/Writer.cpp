@@ -109,7 +109,19 @@ public:
     }
 
 private:
-    std::int32_t NextId() { return counter_++; }
+    // The peer spends one id per object lookup, except when the object is the very one it
+    // looked up last; value-type structs spend one without counting as a lookup.
+    std::int32_t NextId() {
+        previous_ = nullptr;
+        return counter_++;
+    }
+    std::int32_t StructId() { return -counter_++; }
+    // Looks up a shared object (`token` stands for it) that may already have an id.
+    void LookUpShared(const void* token) {
+        if (previous_ != token)
+            ++counter_;
+        previous_ = token;
+    }
 
     // Queues a dictionary or list (the root, or one found in a pair) and returns its id.
     std::int32_t QueueObject(const Value& value, int parentDepth) {
@@ -152,13 +164,18 @@ private:
 
     void WriteDictionary(const Pending& p) {
         const bool empty = p.dict->entries.empty();
-        std::int32_t& layout = empty ? emptyDictLayout_ : dictLayout_;
-        if (layout != 0) {
+        // The peer keeps the first layout it writes for the class; an object of the same
+        // class with another member list (an empty dictionary has no KeyValuePairs) gets a full
+        // record every time.
+        if (dictLayout_ != 0 && dictLayoutEmpty_ == empty) {
             out_.Record(RecordType::ClassWithId);
             out_.I32(p.id);
-            out_.I32(layout);
+            out_.I32(dictLayout_);
         } else {
-            layout = p.id;
+            if (dictLayout_ == 0) {
+                dictLayout_ = p.id;
+                dictLayoutEmpty_ = empty;
+            }
             out_.Record(RecordType::SystemClassWithMembersAndTypes);
             out_.I32(p.id);
             out_.Text(Format::kDictionaryType);
@@ -180,13 +197,14 @@ private:
                 out_.Text(Format::kPairArrayType);
         }
         out_.I32(static_cast<std::int32_t>(p.dict->entries.size()));
-        // The comparer is one shared object: the first lookup creates it, later ones spend an
-        // id and refer back.
-        const std::int32_t lookup = NextId();
+        // The comparer is one object shared by every dictionary.
         if (comparerId_ == 0) {
-            comparerId_ = lookup;
-            queue_.push_back(Pending{Pending::Kind::Comparer, lookup});
+            comparerId_ = NextId();
+            queue_.push_back(Pending{Pending::Kind::Comparer, comparerId_});
+        } else {
+            LookUpShared(&comparerId_);
         }
+        previous_ = &comparerId_;
         Reference(comparerId_);
         out_.I32(HashSizeFor(p.dict->entries.size()));
         if (!empty) {
@@ -205,7 +223,7 @@ private:
         out_.Byte(static_cast<std::uint8_t>(BinaryType::SystemClass));
         out_.Text(Format::kPairType);
         for (const Entry& entry : p.dict->entries) {
-            const std::int32_t id = -NextId();
+            const std::int32_t id = StructId();
             if (pairLayout_ != 0) {
                 out_.Record(RecordType::ClassWithId);
                 out_.I32(id);
@@ -234,14 +252,18 @@ private:
     }
 
     void WriteKey(const std::string& key, bool interned) {
-        const std::int32_t id = NextId();
-        if (interned) {
-            const auto [it, fresh] = internedIds_.emplace(key, id);
-            if (!fresh) {
-                Reference(it->second);
-                return;
-            }
+        if (!interned) {
+            WriteString(NextId(), key);
+            return;
         }
+        const auto it = internedIds_.find(key);
+        if (it != internedIds_.end()) {
+            LookUpShared(&it->first);
+            Reference(it->second);
+            return;
+        }
+        const std::int32_t id = NextId();
+        previous_ = &internedIds_.emplace(key, id).first->first;
         WriteString(id, key);
     }
 
@@ -326,15 +348,18 @@ private:
             out_.Byte(static_cast<std::uint8_t>(PrimitiveType::Int32));
             out_.Byte(static_cast<std::uint8_t>(PrimitiveType::Int32));
         }
-        const std::int32_t items = NextId();
         if (p.list->items.empty()) {
             // Every empty list shares one static empty array.
             if (emptyItemsId_ == 0) {
-                emptyItemsId_ = items;
-                queue_.push_back(Pending{Pending::Kind::EmptyItems, items});
+                emptyItemsId_ = NextId();
+                queue_.push_back(Pending{Pending::Kind::EmptyItems, emptyItemsId_});
+            } else {
+                LookUpShared(&emptyItemsId_);
             }
+            previous_ = &emptyItemsId_;
             Reference(emptyItemsId_);
         } else {
+            const std::int32_t items = NextId();
             queue_.push_back(Pending{Pending::Kind::Items, items, nullptr, p.list});
             Reference(items);
         }
@@ -366,11 +391,12 @@ private:
     std::deque<Pending> queue_;
     std::int32_t counter_ = 1;
     std::int32_t dictLayout_ = 0;
-    std::int32_t emptyDictLayout_ = 0;
+    bool dictLayoutEmpty_ = false;
     std::int32_t pairLayout_ = 0;
     std::int32_t listLayout_ = 0;
     std::int32_t comparerId_ = 0;
     std::int32_t emptyItemsId_ = 0;
+    const void* previous_ = nullptr;  // the shared object looked up last, if it was one
     std::unordered_map<std::string, std::int32_t> internedIds_;
 };
 

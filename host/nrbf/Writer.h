@@ -1,8 +1,10 @@
 #pragma once
 // The save-file writer. It lays out a value exactly as the peer's serialiser does, so that a
 // graph built in the same insertion order gives the same bytes: breadth-first object order,
-// one id counter with gaps, negative ids on the pair structs, one shared comparer, one layout
-// record per class shape, the peer's bucket counts and list capacities, and null padding.
+// one id counter that every object lookup advances unless it finds the object looked up just
+// before, negative ids on the pair structs, one shared comparer and one shared empty array, a
+// reused layout only for objects shaped like the first of their class, the peer's bucket counts
+// and list capacities, and null padding.
 
 #include <cstdint>
 #include <vector>
