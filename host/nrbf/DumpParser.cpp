@@ -247,7 +247,9 @@ class Converter {
 public:
     explicit Converter(const JsonParser& parser) : parser_(parser) {}
 
-    Value Convert(const Json& node) {
+    // `depth` counts the dictionaries around the node: the reader takes no more than kMaxDepth
+    // levels, so a dump that goes deeper is refused here rather than written unreadable.
+    Value Convert(const Json& node, std::size_t depth = 0) {
         switch (node.kind) {
             case Json::Kind::Null:
                 return Null{};
@@ -265,10 +267,14 @@ public:
             case Json::Kind::Object: {
                 if (const Json* type = TypedScalar(node))
                     return Scalar(node, *type);
+                if (depth >= kMaxDepth) {
+                    Fail(node,
+                         "dictionaries nest deeper than " + std::to_string(kMaxDepth) + " levels");
+                }
                 Dictionary dict;
                 dict.entries.reserve(node.members.size());
                 for (const auto& [key, value] : node.members)
-                    dict.entries.push_back(Entry{key, Convert(value)});
+                    dict.entries.push_back(Entry{key, Convert(value, depth + 1)});
                 return dict;
             }
             default:

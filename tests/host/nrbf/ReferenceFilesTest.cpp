@@ -91,5 +91,54 @@ TEST(Writer, ReproducesThePeerForGraphsBuiltInTheSameOrder) {
     EXPECT_EQ(Write(StringList{{"RedHat", "BlueCape"}}), Reference("wrong-root"));
 }
 
+std::string Nest(int levels) {
+    std::string text;
+    for (int i = 0; i < levels; ++i)
+        text += "{\"k\": ";
+    text += "null";
+    for (int i = 0; i < levels; ++i)
+        text += "}";
+    return text;
+}
+
+TEST(ParseDump, WhatTheReaderTakesAndNoDeeper) {
+    // 64 levels of dictionaries survive a round through the writer and the reader
+    const Value deepest = ParseDump(Nest(64), "deep.txt");
+    EXPECT_EQ(Read(Write(deepest), "deep.sav"), deepest);
+    EXPECT_THROW(
+        {
+            try {
+                ParseDump(Nest(65), "deeper.txt");
+            } catch (const DumpError& e) {
+                EXPECT_STREQ(e.what(),
+                             "deeper.txt: line 1, column 385: dictionaries nest deeper than 64 "
+                             "levels");
+                throw;
+            }
+        },
+        DumpError);
+}
+
+TEST(ParseDump, RefusesWhatIsNoDumpWithLineAndColumn) {
+    const auto error = [](std::string_view text) -> std::string {
+        try {
+            ParseDump(text, "in.txt");
+        } catch (const DumpError& e) {
+            return e.what();
+        }
+        return "(no error)";
+    };
+    EXPECT_EQ(error("{\n  \"a\": 42\n}"),
+              "in.txt: line 2, column 8: a bare number or boolean; boxed values are written as "
+              "{\"$type\": ..., \"value\": ...}");
+    EXPECT_EQ(error("{\"$type\": \"System.Byte\", \"value\": 256}"),
+              "in.txt: line 1, column 35: value '256' is not a System.Byte");
+    EXPECT_EQ(error("{\"$type\": \"System.DateTime\"}"),
+              "in.txt: line 1, column 1: System.DateTime has no value in the dump; write it with "
+              "\"value\": TICKS");
+    EXPECT_EQ(error("[\"a\", null]"), "in.txt: line 1, column 7: a list element must be a string");
+    EXPECT_EQ(error("{} x"), "in.txt: line 1, column 4: unexpected text after the value");
+}
+
 }  // namespace
 }  // namespace Vintrel::Host::Nrbf
