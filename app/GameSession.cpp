@@ -7,12 +7,7 @@
 #include "host/Storage.h"
 #include "host/collision/PhysicsService.h"
 #include "host/input/InputService.h"
-#include "host/media/AnimatorController.h"
-#include "host/media/AudioClip.h"
-#include "host/media/Material.h"
-#include "host/media/Mesh.h"
 #include "host/media/Register.h"
-#include "host/media/Sprite.h"
 #include "host/platform/DataDirectory.h"
 #include "host/platform/Files.h"
 #include "host/scenefile/AssetStore.h"
@@ -22,30 +17,6 @@
 #include "host/ui/Register.h"
 
 namespace Vintrel::App {
-
-namespace {
-
-// Media assets come from files (or generated built-ins) through their own parsers.
-template <class T>
-void AddFileLoader(Host::AssetStore& store) {
-    store.AddLoader<T>([](const Host::AssetSource& source) {
-        return T::Load(source.path, Host::ReadFile(source.file));
-    });
-}
-
-void AddMediaLoaders(Host::AssetStore& store) {
-    store.AddLoader<Host::Mesh>([](const Host::AssetSource& source) {
-        if (!source.builtinName.empty())
-            return Host::Mesh::Builtin(source.builtinName);
-        return Host::Mesh::Load(source.path, Host::ReadFile(source.file));
-    });
-    AddFileLoader<Host::Material>(store);
-    AddFileLoader<Host::AnimatorController>(store);
-    AddFileLoader<Host::Sprite>(store);
-    AddFileLoader<Host::AudioClip>(store);
-}
-
-}  // namespace
 
 GameSession::GameSession(SessionOptions options, Host::InputSource* input)
     : registry_(std::make_unique<Host::ComponentRegistry>()) {
@@ -70,7 +41,7 @@ GameSession::GameSession(SessionOptions options, Host::InputSource* input)
         [log = log_.get()](std::string_view problem) { log->Error(problem); }));
     // Scene files also install the reference remapping that Instantiate uses.
     auto& files = w.AddService<Host::SceneFiles>(w, *registry_, options.contentDirectory);
-    AddMediaLoaders(files.assets());
+    AddAssetLoaders(files.assets());
     scenes_ =
         &w.AddService<Host::SceneManager>(files, Host::BuildList::Read(options.contentDirectory));
 }

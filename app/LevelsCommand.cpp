@@ -86,6 +86,7 @@ int RunLevels(std::span<const std::string> args, std::ostream& out, std::ostream
     RegisterAllComponents(registry);
     Host::World world;
     auto& sceneFiles = world.AddService<Host::SceneFiles>(world, registry, *content);
+    AddAssetLoaders(sceneFiles.assets());
 
     std::vector<std::string> messages;
     if (files.empty()) {

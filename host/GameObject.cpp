@@ -24,12 +24,11 @@ std::string GameObject::path() const {
     return p;
 }
 
-bool GameObject::activeInHierarchy() const {
-    for (const Transform* t = &transform_; t; t = t->parent()) {
-        if (!t->gameObject().activeSelf_)
-            return false;
-    }
-    return true;
+void GameObject::RefreshActiveInHierarchy() {
+    const Transform* parent = transform_.parent();
+    hierarchyActive_ = activeSelf_ && (!parent || parent->gameObject().hierarchyActive_);
+    for (Transform* child : transform_.children())
+        child->gameObject().RefreshActiveInHierarchy();
 }
 
 void GameObject::SetActive(bool active) {
@@ -41,6 +40,7 @@ void GameObject::SetActive(bool active) {
 }
 
 void GameObject::PropagateActivation(bool wasActive) {
+    RefreshActiveInHierarchy();
     if (!live_ || dead_)
         return;
     const bool now = activeInHierarchy();

@@ -34,7 +34,8 @@ public:
     std::string path() const;
 
     bool activeSelf() const { return activeSelf_; }
-    bool activeInHierarchy() const;
+    // Kept up to date by SetActive and re-parenting, so it costs nothing to ask every frame.
+    bool activeInHierarchy() const { return hierarchyActive_; }
     // Switching off calls OnDisable on every enabled component below and stops their
     // routines; switching on wakes components that never woke and calls OnEnable.
     void SetActive(bool active);
@@ -126,6 +127,8 @@ private:
     }
     // Called by World when activeInHierarchy of this subtree changes from `was`.
     void PropagateActivation(bool wasActive);
+    // Recomputes the cached hierarchy flag of this subtree from the flags above it.
+    void RefreshActiveInHierarchy();
     void DeactivateTree();
 
     World* world_;
@@ -134,6 +137,7 @@ private:
     Transform transform_;
     std::vector<std::unique_ptr<Component>> components_;
     bool activeSelf_ = true;
+    bool hierarchyActive_ = true;
     bool live_ = false;            // false while a loader or Instantiate is still filling the tree
     bool destroyPending_ = false;  // Destroy was called
     bool dead_ = false;            // destroyed; removed from its scene at the end of the frame

@@ -155,6 +155,17 @@ Vector3 Transform::lossyScale() const {
     return s;
 }
 
+void Transform::GetWorldPose(Vector3& position, Quaternion& rotation, Vector3& scale) const {
+    position = localPosition_;
+    rotation = localRotation_;
+    scale = localScale_;
+    for (const Transform* t = parent_; t; t = t->parent_) {
+        position = t->localPosition_ + t->localRotation_ * Vector3::Scale(t->localScale_, position);
+        rotation = t->localRotation_ * rotation;
+        scale = Vector3::Scale(t->localScale_, scale);
+    }
+}
+
 void Transform::Translate(Vector3 delta, bool inWorldSpace) {
     SetPosition(position() + (inWorldSpace ? delta : rotation() * delta));
 }

@@ -54,6 +54,8 @@ public:
     void SetEulerAngles(Vector3 degrees) { SetRotation(Quaternion::Euler(degrees)); }
     // World scale as a vector (exact without rotated non-uniform parents).
     Vector3 lossyScale() const;
+    // Position, rotation and lossy scale in one walk up the hierarchy.
+    void GetWorldPose(Vector3& position, Quaternion& rotation, Vector3& scale) const;
 
     Vector3 forward() const { return rotation() * Vector3::Forward(); }
     Vector3 right() const { return rotation() * Vector3::Right(); }

@@ -127,6 +127,7 @@ GameObject& World::CloneTree(const GameObject& original, Scene& scene, Transform
                              CloneMap& map) {
     GameObject& copy = NewObject(original.name(), scene, parent, false);
     copy.activeSelf_ = original.activeSelf_;
+    copy.RefreshActiveInHierarchy();
     Transform& t = copy.transform();
     t.SetLocalPosition(original.transform().localPosition());
     t.SetLocalRotation(original.transform().localRotation());

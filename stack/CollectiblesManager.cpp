@@ -8,54 +8,77 @@
 
 namespace Vintrel::Gameplay::Pilewind {
 
+// A cone destroyed by something other than the stack operations leaves a dead entry; every
+// query skips dead entries, and StackCollectible and UnstackCollectible sweep them out when they
+// meet one, so a query stays O(1) where it can.
 void CollectiblesManager::DropDestroyed() {
-    // A cone destroyed by something other than the stack operations leaves no empty slot.
     std::erase_if(collectibles, [](const Host::Ref<Collectible>& c) { return !c; });
 }
 
+namespace {
+const Host::Ref<Collectible>* FirstAlive(const std::vector<Host::Ref<Collectible>>& list) {
+    for (const auto& c : list) {
+        if (c)
+            return &c;
+    }
+    return nullptr;
+}
+const Host::Ref<Collectible>* LastAlive(const std::vector<Host::Ref<Collectible>>& list) {
+    for (auto it = list.rbegin(); it != list.rend(); ++it) {
+        if (*it)
+            return &*it;
+    }
+    return nullptr;
+}
+}  // namespace
+
 int CollectiblesManager::CountCollectibles() {
-    DropDestroyed();
-    return static_cast<int>(collectibles.size());
+    return static_cast<int>(std::count_if(collectibles.begin(), collectibles.end(),
+                                          [](const auto& c) { return static_cast<bool>(c); }));
 }
 
 bool CollectiblesManager::IsFirstCollectible(const Collectible& collectible) {
-    DropDestroyed();
-    return !collectibles.empty() && collectibles.front().get() == &collectible;
+    const auto* first = FirstAlive(collectibles);
+    return first && first->get() == &collectible;
 }
 
 bool CollectiblesManager::IsLastCollectible(const Collectible& collectible) {
-    DropDestroyed();
-    return !collectibles.empty() && collectibles.back().get() == &collectible;
+    const auto* last = LastAlive(collectibles);
+    return last && last->get() == &collectible;
 }
 
 std::vector<Host::Ref<Collectible>> CollectiblesManager::GetNextCollectibles(
     const Collectible& collectible) {
-    DropDestroyed();
     auto it = std::find_if(collectibles.begin(), collectibles.end(),
                            [&](const auto& c) { return c.get() == &collectible; });
     if (it == collectibles.end())
         return {};
-    return {it + 1, collectibles.end()};
+    std::vector<Host::Ref<Collectible>> after;
+    for (++it; it != collectibles.end(); ++it) {
+        if (*it)
+            after.push_back(*it);
+    }
+    return after;
 }
 
 Host::Ref<Collectible> CollectiblesManager::GetFirstCollectible() {
-    DropDestroyed();
-    return collectibles.empty() ? Host::Ref<Collectible>() : collectibles.front();
+    const auto* first = FirstAlive(collectibles);
+    return first ? *first : Host::Ref<Collectible>();
 }
 
 Host::Ref<Collectible> CollectiblesManager::GetLastCollectible() {
-    DropDestroyed();
-    return collectibles.empty() ? Host::Ref<Collectible>() : collectibles.back();
+    const auto* last = LastAlive(collectibles);
+    return last ? *last : Host::Ref<Collectible>();
 }
 
 bool CollectiblesManager::IsCollectibleStacked(const Collectible& collectible) {
-    DropDestroyed();
     return std::any_of(collectibles.begin(), collectibles.end(),
                        [&](const auto& c) { return c.get() == &collectible; });
 }
 
 void CollectiblesManager::StackCollectible(Collectible& collectible) {
-    DropDestroyed();
+    if (!collectibles.empty() && !collectibles.back())
+        DropDestroyed();
     Host::Transform& t = collectible.transform();
     t.SetParent(&transform(), true);
     if (auto* collider = collectible.GetComponent<Host::Collider>())
@@ -75,7 +98,7 @@ void CollectiblesManager::UnstackCollectible(Collectible& collectible, bool dest
     collectible.SetConnectedCollectible(nullptr);
     if (auto* collider = collectible.GetComponent<Host::Collider>())
         collider->SetTrigger(true);
-    std::erase_if(collectibles, [&](const auto& c) { return c.get() == &collectible; });
+    std::erase_if(collectibles, [&](const auto& c) { return !c || c.get() == &collectible; });
     if (destroy)
         world().Destroy(collectible.gameObject(), destroyDelay);
 }

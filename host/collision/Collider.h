@@ -39,6 +39,8 @@ private:
     friend class PhysicsService;
     Physics::ColliderId id_{};
     PhysicsService* service_ = nullptr;
+    Rigidbody* body_ = nullptr;  // the attached body, set while it is in the physics scene
+    Physics::Pose pushed_{};     // the pose last given to the physics scene
 };
 
 class BoxCollider : public ComponentOf<BoxCollider, Collider> {

@@ -14,7 +14,12 @@ PhysicsService& PhysicsOf(World& world) {
 
 namespace {
 Physics::Pose PoseOf(const Transform& t) {
-    return {t.position(), t.rotation(), t.lossyScale()};
+    Physics::Pose p;
+    t.GetWorldPose(p.position, p.rotation, p.scale);
+    return p;
+}
+bool Same(const Physics::Pose& a, const Physics::Pose& b) {
+    return a.position == b.position && a.rotation == b.rotation && a.scale == b.scale;
 }
 }  // namespace
 
@@ -28,6 +33,7 @@ void PhysicsService::Register(Collider& c) {
     desc.enabled = true;
     c.id_ = scene_.AddCollider(desc);
     c.service_ = this;
+    c.pushed_ = desc.pose;
     if (slots_.size() <= c.id_.index)
         slots_.resize(c.id_.index + 1, nullptr);
     slots_[c.id_.index] = &c;
@@ -61,6 +67,7 @@ void PhysicsService::AttachBody(Rigidbody& body) {
     desc.velocity = body.velocity_;
     scene_.AddBody(c->id_, desc);
     body.attached_ = true;
+    c->body_ = &body;
     if (body.pendingForce_.SqrMagnitude() > 0) {
         scene_.AddForce(c->id_, body.pendingForce_);
         body.pendingForce_ = {};
@@ -73,6 +80,8 @@ void PhysicsService::DetachBody(Rigidbody& body) {
         body.velocity_ = scene_.GetVelocity(c->id_);
         scene_.RemoveBody(c->id_);
     }
+    if (c)
+        c->body_ = nullptr;
     body.attached_ = false;
 }
 
@@ -85,18 +94,21 @@ void PhysicsService::PhysicsPhase(World& world) {
     // objects follow them.
     std::vector<Collider*> simulated;
     for (Collider* c : order_) {
-        auto* body = c->gameObject().GetComponent<Rigidbody>();
-        if (body && body->attached_ && !body->isKinematic) {
+        const Physics::Pose now = PoseOf(c->transform());
+        Rigidbody* body = c->body_;
+        if (body && !body->isKinematic) {
             simulated.push_back(c);
             // A transform moved by code since the last step moves the body with it.
-            const Physics::Pose now = PoseOf(c->transform());
             const Physics::Pose last = scene_.GetPose(c->id_);
             if (!(now.position == last.position) || !(now.rotation == last.rotation)) {
                 scene_.SetPose(c->id_, now);
             }
             continue;
         }
-        scene_.SetPose(c->id_, PoseOf(c->transform()));
+        if (!Same(now, c->pushed_)) {  // most of the track stands still
+            scene_.SetPose(c->id_, now);
+            c->pushed_ = now;
+        }
     }
     if (world.time().deltaTime > 0)
         scene_.Step(world.time().deltaTime);
@@ -104,6 +116,7 @@ void PhysicsService::PhysicsPhase(World& world) {
         const Physics::Pose p = scene_.GetPose(c->id_);
         c->transform().SetPosition(p.position);
         c->transform().SetRotation(p.rotation);
+        c->pushed_ = p;
     }
 
     // The vector is ours: handlers may add, remove or switch colliders while we walk it.
