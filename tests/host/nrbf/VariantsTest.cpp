@@ -233,12 +233,13 @@ TEST(Rejected, DuplicateKey) {
         .Class(2, Format::kComparerType, {})
         .PairArray(3, 2)
         .Class(-4, Format::kPairType, {{"key", BinaryType::String}, {"value", BinaryType::Object}})
-        .String(5, "same")
+        .String(5, "two\nlines")
         .Byte(0x0A);
     const std::size_t second = b.bytes.size();
     b.ClassWithId(-6, -4).Ref(5).Byte(0x0A).End();
-    EXPECT_EQ(ErrorOf(b.bytes),
-              "save.sav: byte " + std::to_string(second) + ": duplicate dictionary key \"same\"");
+    EXPECT_EQ(ErrorOf(b.bytes), "save.sav: byte " + std::to_string(second) +
+                                    ": duplicate dictionary key \"two\\x0alines\"")
+        << "the message stays on one line";
 }
 
 // Dictionaries nested in place, each the only value of the one before.
