@@ -26,7 +26,8 @@ protected:
         input.SetSceneRaycaster(&raycaster);
         world.AddService<PhysicsService>();
         cameraObject.transform().SetPosition({0, 5, -10});
-        cameraObject.transform().SetRotation(Quaternion::LookRotation(Vector3{0, 0, 0} - Vector3{0, 5, -10}));
+        cameraObject.transform().SetRotation(
+            Quaternion::LookRotation(Vector3{0, 0, 0} - Vector3{0, 5, -10}));
         camera = &cameraObject.AddComponent<Camera>();
     }
     GameObject& Box(const char* name, Vector3 at) {

@@ -1,0 +1,247 @@
+#include "app/PlayCommand.h"
+
+#include <algorithm>
+#include <charconv>
+#include <chrono>
+#include <iostream>
+#include <memory>
+#include <optional>
+
+#include "app/Autopilot.h"
+#include "app/GameSession.h"
+#include "app/LevelsCommand.h"
+#include "app/RunObserver.h"
+#include "app/TouchScript.h"
+#include "host/input/InputService.h"
+#include "host/input/ScriptedInput.h"
+#include "host/platform/Files.h"
+#include "render/FrameTimes.h"
+#include "render/FrontEnd.h"
+#include "render/Screenshot.h"
+
+namespace Vintrel::App {
+
+namespace {
+
+constexpr std::string_view kUsage =
+    "play [SCENE] [--frames N [--screenshot FILE.png]] [--input FILE | --autopilot] [--stats] "
+    "[--events] [--size WxH] [--seed N] [--data-dir DIR] [--content DIR]";
+constexpr int kFps = 60;
+
+struct Options {
+    std::string scene = "1";  // the first level
+    std::optional<int> frames;
+    std::optional<std::string> screenshot;
+    std::optional<std::string> input;
+    bool autopilot = false;
+    bool stats = false;
+    bool events = false;
+    int width = 540, height = 960;
+    std::uint64_t seed = 1;
+    std::optional<std::string> dataDir;
+    std::optional<std::string> contentDir;
+};
+
+template <class T>
+bool ParseNumber(std::string_view text, T& out) {
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+    return ec == std::errc() && end == text.data() + text.size();
+}
+
+bool ParseSize(std::string_view text, int& w, int& h) {
+    const auto x = text.find('x');
+    return x != std::string_view::npos && ParseNumber(text.substr(0, x), w) &&
+           ParseNumber(text.substr(x + 1), h) && w >= 16 && h >= 16 && w <= 4096 && h <= 4096;
+}
+
+std::optional<Options> Parse(std::span<const std::string> args) {
+    Options o;
+    bool sceneGiven = false;
+    auto fail = [](const std::string& what) -> std::optional<Options> {
+        std::cerr << "vintrel play: " << what << "\nusage: vintrel " << kUsage << "\n";
+        return std::nullopt;
+    };
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= args.size())
+                return false;
+            out = args[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--frames") {
+            int n = 0;
+            if (!value(v) || !ParseNumber(v, n) || n < 1 || n > 1'000'000)
+                return fail("--frames needs a whole number from 1 to 1000000");
+            o.frames = n;
+        } else if (a == "--screenshot") {
+            if (!value(v) || !v.ends_with(".png"))
+                return fail("--screenshot needs a file name ending in .png");
+            o.screenshot = v;
+        } else if (a == "--input") {
+            if (!value(v))
+                return fail("--input needs a touch script file");
+            o.input = v;
+        } else if (a == "--autopilot") {
+            o.autopilot = true;
+        } else if (a == "--stats") {
+            o.stats = true;
+        } else if (a == "--events") {
+            o.events = true;
+        } else if (a == "--size") {
+            if (!value(v) || !ParseSize(v, o.width, o.height))
+                return fail(
+                    "--size needs WIDTHxHEIGHT in pixels, each from 16 to 4096 (e.g. 540x960)");
+        } else if (a == "--seed") {
+            if (!value(v) || !ParseNumber(v, o.seed))
+                return fail("--seed needs a whole number");
+        } else if (a == "--data-dir") {
+            if (!value(v) || v.empty())
+                return fail("--data-dir needs a directory");
+            o.dataDir = v;
+        } else if (a == "--content") {
+            if (!value(v) || v.empty())
+                return fail("--content needs a directory");
+            o.contentDir = v;
+        } else if (a.starts_with("--")) {
+            return fail("unknown flag '" + a + "'");
+        } else if (!sceneGiven) {
+            o.scene = a;
+            sceneGiven = true;
+        } else {
+            return fail("more than one scene given ('" + o.scene + "' and '" + a + "')");
+        }
+    }
+    if (o.screenshot && !o.frames)
+        return fail("--screenshot needs --frames N (the frame to keep)");
+    if (o.input && o.autopilot)
+        return fail("--input and --autopilot cannot be used together");
+    return o;
+}
+
+int Run(std::span<const std::string> args) {
+    const std::optional<Options> o = Parse(args);
+    if (!o)
+        return 2;
+    const auto content = FindContentDirectory(o->contentDir);
+    if (!content) {
+        std::cerr << "vintrel play: no content folder found (use --content DIR)\n";
+        return 1;
+    }
+    Host::ScriptedInput script;
+    if (o->input) {
+        try {
+            AppendTouchScript(script, Host::ReadFile(*o->input), *o->input, kFps);
+        } catch (const std::exception& e) {
+            std::cerr << "vintrel play: " << e.what() << "\n";
+            return 2;
+        }
+    }
+    try {
+        GameSession session({*content, o->dataDir, o->seed, true});
+        std::unique_ptr<Render::FrontEnd> front;
+        try {
+            Render::FrontEndOptions fo;
+            fo.width = o->width;
+            fo.height = o->height;
+            fo.contentRoot = *content;
+            // A counted run is for pictures and figures: no window on screen, no waiting for
+            // the display's refresh.
+            fo.visible = !o->frames;
+            fo.vsync = !o->frames;
+            front = std::make_unique<Render::FrontEnd>(session.world(), fo);
+        } catch (const std::exception& e) {
+            std::cerr << "vintrel play: cannot open the game's window: " << e.what()
+                      << " (without a display, try 'vintrel simulate' or xvfb-run)\n";
+            return 1;
+        }
+        std::string error;
+        if (!session.OpenScene(o->scene, error)) {
+            std::cerr << "vintrel play: " << error << "\n";
+            return 1;
+        }
+        const float fixedDt = 1.0f / kFps;
+        front->PollEvents();
+        session.Step(fixedDt);  // the scene replaces the empty one at the end of this frame
+        front->Present();
+        std::unique_ptr<Autopilot> autopilot;
+        if (o->autopilot) {
+            autopilot = std::make_unique<Autopilot>(session.world());
+            session.input().SetSource(autopilot.get());
+        } else if (o->input) {
+            session.input().SetSource(&script);
+        } else {
+            session.input().SetSource(&front->touches());
+        }
+        auto emit = [](const std::string& line) { std::cout << line << "\n"; };
+        std::optional<RunObserver> observer;
+        if (o->events)
+            observer.emplace(session.world(), kFps, std::function(emit));
+
+        using Clock = std::chrono::steady_clock;
+        Render::FrameTimes times;
+        auto last = Clock::now();
+        int drawCalls = 0, meshes = 0;
+        for (int frame = 0; !o->frames || frame < *o->frames; ++frame) {
+            if (!front->PollEvents())
+                break;
+            if (o->frames && frame == *o->frames - 1 && o->screenshot)
+                front->CaptureNextFrame();
+            float dt = fixedDt;
+            if (!o->frames) {
+                // Real time, but a stall (a dragged window) is not a leap across the track.
+                const auto now = Clock::now();
+                dt = std::clamp(std::chrono::duration<float>(now - last).count(), 0.0f, 0.1f);
+            }
+            const auto start = Clock::now();
+            last = start;
+            session.Step(dt);
+            if (observer)
+                observer->AfterFrame();
+            front->Present();
+            times.Add(std::chrono::duration<double>(Clock::now() - start).count());
+            drawCalls = std::max(drawCalls, front->lastDrawCalls());
+            meshes = std::max(meshes, front->lastMeshesDrawn());
+        }
+        session.input().SetSource(nullptr);
+        if (o->screenshot) {
+            if (!front->captured()) {
+                std::cerr << "vintrel play: no frame was drawn for the screenshot\n";
+                return 1;
+            }
+            if (auto problem = Render::WritePng(*front->captured(), *o->screenshot)) {
+                std::cerr << "vintrel play: " << *problem << "\n";
+                return 1;
+            }
+        }
+        if (observer)
+            std::cout << observer->Summary() << "\n";
+        if (o->stats) {
+            std::cout << "frame time at " << front->framebufferWidth() << " x "
+                      << front->framebufferHeight() << ": " << times.Report() << "\n"
+                      << "most draw calls in a frame: " << drawCalls
+                      << ", most meshes drawn: " << meshes << "\n"
+                      << "sound: "
+                      << (front->isSilent()
+                              ? std::string("silent (no audio device)")
+                              : std::to_string(front->playedSoundCount()) + " clips played")
+                      << "\n";
+        }
+        return 0;
+    } catch (const std::exception& e) {
+        std::cerr << "vintrel play: " << e.what() << "\n";
+        return 1;
+    }
+}
+
+}  // namespace
+
+Command PlayCommand() {
+    return {"play", kUsage,
+            "play a level in a window (default: the first level); with --frames, render that many "
+            "frames and keep the last as a screenshot",
+            [](std::span<const std::string> args) { return Run(args); }};
+}
+
+}  // namespace Vintrel::App

@@ -1,0 +1,160 @@
+#include "render/CanvasDrawer.h"
+
+#include <algorithm>
+
+#include "host/World.h"
+#include "host/ui/Button.h"
+#include "host/ui/Canvas.h"
+#include "host/ui/Image.h"
+#include "host/ui/RectTransform.h"
+#include "host/ui/Text.h"
+#include "render/RichText.h"
+
+namespace Vintrel::Render {
+
+namespace {
+
+HorizontalAlign HorizontalOf(Host::TextAnchor a) {
+    const float f = Host::HorizontalFraction(a);
+    return f < 0.25f   ? HorizontalAlign::Left
+           : f > 0.75f ? HorizontalAlign::Right
+                       : HorizontalAlign::Center;
+}
+
+VerticalAlign VerticalOf(Host::TextAnchor a) {
+    const float f = Host::VerticalFractionFromTop(a);
+    return f < 0.25f   ? VerticalAlign::Top
+           : f > 0.75f ? VerticalAlign::Bottom
+                       : VerticalAlign::Middle;
+}
+
+Color Multiply(Color a, Color b) {
+    return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
+}
+
+// Pressed buttons darken; buttons that do not click fade.
+constexpr Color kPressedTint{0.78f, 0.78f, 0.78f, 1};
+constexpr Color kDisabledTint{0.75f, 0.75f, 0.75f, 0.5f};
+
+bool IsRootCanvas(const Host::Canvas& c) {
+    const Host::Transform* parent = c.transform().parent();
+    return c.isActiveAndEnabled() &&
+           (!parent || !parent->gameObject().GetComponentInParent<Host::Canvas>());
+}
+
+}  // namespace
+
+CanvasItem& CanvasDrawer::NextItem(DrawList& out) {
+    // Items are overwritten in place so that their strings keep their capacity.
+    if (count_ == out.canvas.size())
+        out.canvas.emplace_back();
+    CanvasItem& item = out.canvas[count_++];
+    item.texture = {};
+    item.fillAmount = 1;
+    item.fillMethod = FillMethod::Horizontal;
+    item.bold = false;
+    item.wrap = false;
+    item.text.clear();
+    return item;
+}
+
+Color CanvasDrawer::TintOf(const Host::Graphic& g) const {
+    for (const auto& [graphic, tint] : tints_) {
+        if (graphic == &g)
+            return tint;
+    }
+    return Color::White();
+}
+
+void CanvasDrawer::Build(Host::World& world, const ScreenMapping& screen, DrawList& out) {
+    out.canvasSettings = {static_cast<float>(screen.framebufferWidth),
+                          static_cast<float>(screen.framebufferHeight)};
+    canvases_.clear();
+    tints_.clear();
+    world.ForEachObject([&](Host::GameObject& o) {
+        if (!o.activeInHierarchy())
+            return true;
+        for (const auto& c : o.components()) {
+            if (auto* canvas = dynamic_cast<Host::Canvas*>(c.get());
+                canvas && IsRootCanvas(*canvas))
+                canvases_.push_back(canvas);
+            if (auto* button = dynamic_cast<Host::Button*>(c.get())) {
+                if (!button->isActiveAndEnabled() || !button->targetGraphic)
+                    continue;
+                if (!button->interactable)
+                    tints_.emplace_back(button->targetGraphic.get(), kDisabledTint);
+                else if (button->isPressed())
+                    tints_.emplace_back(button->targetGraphic.get(), kPressedTint);
+            }
+        }
+        return true;
+    });
+    std::stable_sort(
+        canvases_.begin(), canvases_.end(),
+        [](const Host::Canvas* a, const Host::Canvas* b) { return a->sortOrder < b->sortOrder; });
+    count_ = 0;
+    for (Host::Canvas* canvas : canvases_) {
+        canvasSize_ = canvas->Size(screen.screenWidth, screen.screenHeight);
+        pixelsPerUnit_ = canvas->ScaleFactor(screen.screenWidth, screen.screenHeight) *
+                         screen.FramebufferPerScreen();
+        AddTree(canvas->gameObject(), out);
+    }
+    out.canvas.erase(out.canvas.begin() + static_cast<std::ptrdiff_t>(count_), out.canvas.end());
+}
+
+void CanvasDrawer::AddTree(Host::GameObject& object, DrawList& out) {
+    if (!object.activeSelf())
+        return;
+    bool hasGraphic = false;
+    for (const auto& c : object.components()) {
+        hasGraphic = hasGraphic || dynamic_cast<Host::Graphic*>(c.get());
+    }
+    if (hasGraphic) {
+        const Rect r = Host::CanvasRectOf(object, canvasSize_);
+        const Rect px{r.x * pixelsPerUnit_, r.y * pixelsPerUnit_, r.width * pixelsPerUnit_,
+                      r.height * pixelsPerUnit_};
+        for (const auto& c : object.components()) {
+            if (!c->enabled())
+                continue;
+            if (auto* image = dynamic_cast<Host::Image*>(c.get())) {
+                CanvasItem& item = NextItem(out);
+                item.kind = CanvasItemKind::Image;
+                item.rect = px;
+                item.color = Multiply(image->color, TintOf(*image));
+                if (const Host::Sprite* sprite = image->sprite.get())
+                    item.texture = resources_.TextureOf(*sprite);
+                if (image->type == Host::ImageType::Filled) {
+                    item.fillAmount = image->drawnFillAmount();
+                    // A radial fill is drawn as a bar rising from the bottom.
+                    item.fillMethod = image->fillMethod == Host::FillMethod::Horizontal
+                                          ? FillMethod::Horizontal
+                                          : FillMethod::Vertical;
+                }
+            } else if (auto* text = dynamic_cast<Host::Text*>(c.get())) {
+                CanvasItem& item = NextItem(out);
+                item.kind = CanvasItemKind::Text;
+                item.rect = px;
+                item.color = text->color;
+                if (text->richText) {
+                    const RichTextStyle style = StripRichText(text->text, scratch_);
+                    item.text.assign(scratch_);
+                    item.bold = style.bold;
+                    if (style.color)
+                        item.color = {style.color->r, style.color->g, style.color->b,
+                                      style.color->a * text->color.a};
+                } else {
+                    item.text.assign(text->text);
+                }
+                item.color = Multiply(item.color, TintOf(*text));
+                item.fontSize = text->fontSize * pixelsPerUnit_;
+                item.horizontalAlign = HorizontalOf(text->alignment);
+                item.verticalAlign = VerticalOf(text->alignment);
+                item.wrap = true;
+            }
+        }
+    }
+    for (Host::Transform* child : object.transform().children())
+        AddTree(child->gameObject(), out);
+}
+
+}  // namespace Vintrel::Render

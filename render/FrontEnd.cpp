@@ -1,0 +1,152 @@
+#include "render/FrontEnd.h"
+
+#include <cmath>
+
+#include "host/World.h"
+#include "host/collision/ScreenRaycaster.h"
+#include "host/input/ApplicationFocus.h"
+#include "host/input/InputService.h"
+#include "host/media/AudioService.h"
+#include "render/AudioDevice.h"
+#include "render/Renderer.h"
+#include "render/SceneDrawer.h"
+#include "render/Screenshot.h"
+#include "render/SoundPlayer.h"
+#include "render/Window.h"
+
+namespace Vintrel::Render {
+
+namespace {
+
+WindowOptions WindowOptionsOf(const FrontEndOptions& o) {
+    WindowOptions w;
+    w.width = o.width;
+    w.height = o.height;
+    w.visible = o.visible;
+    w.vsync = o.vsync;
+    w.samples = o.samples;
+    w.title = o.title;
+    return w;
+}
+
+}  // namespace
+
+// Declared in the order they must be made: the renderer needs the window's context.
+struct FrontEnd::Parts {
+    Parts(Host::World& world, const FrontEndOptions& o)
+        : window(WindowOptionsOf(o)),
+          audio([&world](std::string_view m) { world.LogInfo(m); }),
+          resources(renderer, o.contentRoot, [&world](std::string_view m) { world.LogError(m); }),
+          drawer(resources),
+          sounds(audio, o.contentRoot, [&world](std::string_view m) { world.LogError(m); }) {}
+
+    Window window;
+    Renderer renderer;
+    AudioDevice audio;
+    SceneResources resources;
+    SceneDrawer drawer;
+    SoundPlayer sounds;
+    Host::ScreenRaycaster raycaster;
+    DrawList list;
+    std::optional<Image> captured;
+};
+
+FrontEnd::FrontEnd(Host::World& world, const FrontEndOptions& options)
+    : world_(world), parts_(std::make_unique<Parts>(world, options)) {
+    if (auto* input = world_.FindService<Host::InputService>())
+        input->SetSceneRaycaster(&parts_->raycaster);
+    world_.SetRenderCallback([this](Host::World& w) { Render(w); });
+    touches_.SetFramebufferSize(framebufferWidth(), framebufferHeight());
+}
+
+FrontEnd::~FrontEnd() {
+    world_.SetRenderCallback(nullptr);
+    if (auto* input = world_.FindService<Host::InputService>())
+        input->SetSceneRaycaster(nullptr);
+}
+
+bool FrontEnd::PollEvents() {
+    const auto& events = parts_->window.PollEvents();
+    for (const InputEvent& e : events) {
+        switch (e.kind) {
+            case InputEventKind::CloseRequested:
+                closing_ = true;
+                break;
+            case InputEventKind::Hidden:
+                touches_.Cancel();
+                Host::ApplicationFocusOf(world_).SetHidden(true);
+                break;
+            case InputEventKind::Shown:
+                Host::ApplicationFocusOf(world_).SetHidden(false);
+                break;
+            default:
+                break;
+        }
+    }
+    touches_.SetFramebufferSize(framebufferWidth(), framebufferHeight());
+    touches_.Feed(events);
+    if (auto* input = world_.FindService<Host::InputService>()) {
+        const Host::Vector2 screen = touches_.ScreenSize();
+        input->SetScreenSize(static_cast<int>(std::lround(screen.x)),
+                             static_cast<int>(std::lround(screen.y)));
+    }
+    return !closing_ && !parts_->window.ShouldClose();
+}
+
+void FrontEnd::Render(Host::World& world) {
+    const int w = framebufferWidth(), h = framebufferHeight();
+    if (auto* audio = world.FindService<Host::AudioService>()) {
+        parts_->sounds.Play(audio->pending());
+        soundsPlayed_ = audio->pending().size();
+    }
+    if (w <= 0 || h <= 0)
+        return;  // minimised
+    ScreenMapping screen{
+        w, h, WindowTouches::kScreenWidth,
+        WindowTouches::kScreenWidth * static_cast<float>(h) / static_cast<float>(w)};
+    if (const auto* input = world.FindService<Host::InputService>()) {
+        screen.screenWidth = static_cast<float>(input->screenWidth());
+        screen.screenHeight = static_cast<float>(input->screenHeight());
+    }
+    parts_->drawer.Build(world, screen, parts_->list);
+    parts_->renderer.Draw(parts_->list, w, h);
+    if (captureNext_) {
+        parts_->captured = CaptureFramebuffer(w, h);
+        captureNext_ = false;
+    }
+}
+
+void FrontEnd::Present() {
+    // Sounds queued after the render phase (by end-of-frame routines) play in the next frame.
+    if (auto* audio = world_.FindService<Host::AudioService>()) {
+        std::vector<Host::AudioPlay> queued = audio->Drain();
+        for (std::size_t i = soundsPlayed_; i < queued.size(); ++i)
+            audio->Enqueue(std::move(queued[i]));
+    }
+    soundsPlayed_ = 0;
+    parts_->window.SwapBuffers();
+}
+
+const std::optional<Image>& FrontEnd::captured() const {
+    return parts_->captured;
+}
+bool FrontEnd::isSilent() const {
+    return parts_->audio.IsSilent();
+}
+int FrontEnd::lastDrawCalls() const {
+    return parts_->renderer.LastStats().drawCalls;
+}
+int FrontEnd::lastMeshesDrawn() const {
+    return parts_->renderer.LastStats().meshesDrawn;
+}
+int FrontEnd::playedSoundCount() const {
+    return parts_->sounds.playedCount();
+}
+int FrontEnd::framebufferWidth() const {
+    return parts_->window.FramebufferWidth();
+}
+int FrontEnd::framebufferHeight() const {
+    return parts_->window.FramebufferHeight();
+}
+
+}  // namespace Vintrel::Render
