@@ -1,0 +1,283 @@
+// The game's own content: every file checks clean, every level of the build list is put
+// together so that a run can be played through, and a played run completes with its records.
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "app/GameSession.h"
+#include "host/Preferences.h"
+#include "host/World.h"
+#include "host/collision/Collider.h"
+#include "host/collision/PhysicsService.h"
+#include "host/input/ScriptedInput.h"
+#include "host/media/Camera.h"
+#include "host/platform/PreferenceStore.h"
+#include "host/scenefile/BuildList.h"
+#include "host/ui/Text.h"
+#include "run/CollectiblesPriceManager.h"
+#include "run/CompleteCollider.h"
+#include "run/CurrencyDisplay.h"
+#include "run/GameplayManager.h"
+#include "run/LevelManager.h"
+#include "run/LevelProgressDisplay.h"
+#include "run/PlayerController.h"
+#include "run/PlayerMovement.h"
+#include "run/PlayerPrefsManager.h"
+#include "run/TapToStart.h"
+#include "run/UIManager.h"
+#include "run/VibrationsManager.h"
+#include "stack/Collectible.h"
+#include "stack/CollectiblesManager.h"
+#include "stack/PriceDisplay.h"
+
+namespace {
+
+using namespace Vintrel;
+using Gameplay::Pilewind::Collectible;
+using Gameplay::Pilewind::CollectiblesManager;
+
+constexpr float kDt = 1.0f / 60;
+constexpr float kGroundCheck = 3;  // the length of a cone's ground ray
+
+std::filesystem::path ContentDir() {
+    return std::filesystem::path(VINTREL_SOURCE_DIR) / "content";
+}
+
+struct CommandResult {
+    int status;
+    std::string output;
+};
+
+CommandResult Vintrel(const std::string& args) {
+    const std::string command = std::string(VINTREL_BINARY_DIR) + "/vintrel " + args + " 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe)
+        return {-1, "popen failed"};
+    std::string output;
+    std::array<char, 4096> buffer{};
+    while (std::size_t n = fread(buffer.data(), 1, buffer.size(), pipe))
+        output.append(buffer.data(), n);
+    const int status = pclose(pipe);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
+}
+
+class TempDir {
+public:
+    TempDir() {
+        std::random_device rd;
+        path_ =
+            std::filesystem::temp_directory_path() / ("vintrel-content-" + std::to_string(rd()));
+        std::filesystem::create_directories(path_);
+    }
+    ~TempDir() { std::filesystem::remove_all(path_); }
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
+std::vector<int> LevelIndices() {
+    const Host::BuildList list = Host::BuildList::Read(ContentDir());
+    std::vector<int> levels;
+    for (int i = 1; i < list.count(); ++i)
+        levels.push_back(i);
+    return levels;
+}
+
+// A fresh device (its own data directory) with one level open and woken.
+class Level {
+public:
+    explicit Level(int buildIndex)
+        : session_({ContentDir(), data_.path().string(), 1, false}, &input_) {
+        std::string error;
+        if (!session_.OpenScene(std::to_string(buildIndex), error))
+            ADD_FAILURE() << error;
+        Step(1);  // the switch happens at the end of the frame; nothing has run a frame yet
+    }
+
+    Host::World& world() { return session_.world(); }
+    Host::ScriptedInput& input() { return input_; }
+    void Step(int frames) {
+        for (int i = 0; i < frames; ++i)
+            session_.Step(kDt);
+    }
+    template <class T>
+    T& Only() {
+        const std::vector<T*> all = world().FindObjectsOfType<T>();
+        EXPECT_EQ(all.size(), 1u) << typeid(T).name();
+        if (all.empty())
+            throw std::runtime_error("missing component");
+        return *all.front();
+    }
+    // What stands under a point within a cone's ground ray, other than cones.
+    bool GroundUnder(Vector3 p) {
+        const auto hit = Host::PhysicsOf(world()).Raycast(p, Vector3::Down(), kGroundCheck);
+        return hit && !hit->collider->gameObject().GetComponent<Collectible>();
+    }
+    int Pref(const char* key, int fallback) {
+        return Host::PreferencesOf(world()).GetInt(key, fallback);
+    }
+
+private:
+    TempDir data_;
+    Host::ScriptedInput input_;
+    App::GameSession session_;
+};
+
+TEST(Content, LevelsCheckPassesOnEveryFile) {
+    const CommandResult r = Vintrel("levels check --content " + ContentDir().string());
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find("checked, no errors"), std::string::npos) << r.output;
+}
+
+TEST(Content, BuildListHasTheStartupSceneAndAtLeastTwoLevels) {
+    const Host::BuildList list = Host::BuildList::Read(ContentDir());
+    ASSERT_GE(list.count(), 3);
+    EXPECT_EQ(list.entries().front().path, "scenes/startup.json");
+    Level startup(0);
+    EXPECT_EQ(startup.world().FindObjectsOfType<SceneManagement::LevelManager>().size(), 1u);
+    EXPECT_EQ(startup.world().FindObjectsOfType<GameplayManager>().size(), 0u);
+}
+
+// Each level has its managers once, a runner whose first cone can collect, a camera that
+// follows it, cones that can be reached and stand on the track, and a track that carries a
+// stack of every cone past the finish (else the front of the stack falls off the end and
+// costs the price before the runner arrives).
+TEST(Content, EveryLevelIsAssembledForARun) {
+    int levelsWithANarrowStretch = 0;
+    for (int index : LevelIndices()) {
+        SCOPED_TRACE("build index " + std::to_string(index));
+        Level level(index);
+        level.Only<GameplayManager>();
+        level.Only<CollectiblesPriceManager>();
+        level.Only<Utilities::VibrationsManager>();
+        level.Only<UIManager>();
+        level.Only<Utilities::PlayerPrefs::PlayerPrefsManager>();
+        level.Only<TapToStart>();
+        const auto& levels = level.Only<SceneManagement::LevelManager>();
+        EXPECT_EQ(levels.firstLevelSceneIndex, 1);
+        auto& runner = level.Only<PlayerController>();
+        auto& movement = level.Only<PlayerMovement>();
+        auto& stack = level.Only<CollectiblesManager>();
+
+        ASSERT_EQ(runner.playerMovement.get(), &movement);
+        EXPECT_EQ(movement.transform().parent(), &runner.transform());
+        EXPECT_GT(movement.forwardSpeed, 0);
+        EXPECT_TRUE(stack.transform().IsChildOf(runner.transform()));
+        ASSERT_EQ(stack.CountCollectibles(), 1);
+        Collectible& first = *stack.GetFirstCollectible();
+        EXPECT_TRUE(first.CanCollide());
+        EXPECT_TRUE(first.transform().IsChildOf(movement.transform()));
+        EXPECT_FALSE(first.gameObject().GetComponent<Host::BoxCollider>()->IsTrigger());
+        EXPECT_TRUE(level.GroundUnder(first.transform().position()));
+
+        Host::Camera* camera = Host::Camera::Main(level.world());
+        ASSERT_NE(camera, nullptr);
+        EXPECT_TRUE(camera->transform().IsChildOf(runner.transform()));
+        EXPECT_LT(camera->transform().position().z, runner.transform().position().z);
+        EXPECT_GT(camera->transform().forward().z, 0.5f);
+        EXPECT_LT(camera->transform().forward().y, -0.2f);
+
+        const float lane = movement.GetHorizontalConstraint();
+        int freeCones = 0;
+        for (Collectible* cone : level.world().FindObjectsOfType<Collectible>()) {
+            if (stack.IsCollectibleStacked(*cone))
+                continue;
+            ++freeCones;
+            const Vector3 p = cone->transform().position();
+            SCOPED_TRACE(cone->gameObject().name());
+            EXPECT_FALSE(cone->CanCollide());
+            EXPECT_TRUE(cone->gameObject().GetComponent<Host::BoxCollider>()->IsTrigger());
+            EXPECT_LE(std::abs(p.x), lane);
+            EXPECT_GT(p.z, first.transform().position().z);
+            EXPECT_TRUE(level.GroundUnder(p));
+        }
+        EXPECT_GE(freeCones, 10);
+        level.Step(30);  // waiting for the tap: nothing may fall meanwhile
+        EXPECT_EQ(level.world().FindObjectsOfType<Collectible>().size(),
+                  static_cast<std::size_t>(freeCones) + 1);
+        EXPECT_EQ(level.Only<CollectiblesPriceManager>().GetCurrentPrice(), 1);
+
+        const std::vector<CompleteCollider*> finishes =
+            level.world().FindObjectsOfType<CompleteCollider>();
+        ASSERT_EQ(finishes.size(), 1u);
+        const float finishZ = finishes.front()->transform().position().z;
+        EXPECT_GT(finishZ, runner.transform().position().z + 60);
+        const float front = finishZ + first.transform().localPosition().z +
+                            stack.zSeparation * static_cast<float>(freeCones) + 1;
+        for (float z = runner.transform().position().z; z <= front; z += 1) {
+            ASSERT_TRUE(level.GroundUnder({0, first.transform().position().y, z}))
+                << "no track on the centre line at z = " << z;
+        }
+        for (float z = runner.transform().position().z; z <= finishZ; z += 1) {
+            if (!level.GroundUnder({lane - 0.5f, first.transform().position().y, z})) {
+                ++levelsWithANarrowStretch;
+                break;
+            }
+        }
+    }
+    EXPECT_GE(levelsWithANarrowStretch, 1) << "no level has a stretch where wide cones fall";
+}
+
+// A press on the start overlay starts the run and hides the hint in the same frame; running
+// straight down the centre line then collects the cones there, passes any narrow stretch and
+// completes the level, banking the price and recording the level.
+TEST(Content, TapAndRunStraightCompletesEveryLevel) {
+    for (int index : LevelIndices()) {
+        SCOPED_TRACE("build index " + std::to_string(index));
+        Level level(index);
+        auto& gameplay = level.Only<GameplayManager>();
+        auto& price = level.Only<CollectiblesPriceManager>();
+        auto& ui = level.Only<UIManager>();
+        auto& tap = level.Only<TapToStart>();
+        level.Step(1);
+        EXPECT_EQ(level.Only<PriceDisplay>().priceText->text, "$1");
+        EXPECT_EQ(level.Only<CurrencyDisplay>().currencyText->text, "0");
+        EXPECT_EQ(level.Only<LevelProgressDisplay>().currentLevelText->text, "Level 1");
+        ASSERT_EQ(tap.hideOnStart.size(), 1u);
+        Host::GameObject& hint = *tap.hideOnStart.front();
+
+        level.input().Push({{0, Host::RawFinger::State::Down, {540, 960}}});
+        level.input().Push({{0, Host::RawFinger::State::Up, {540, 960}}});
+        level.Step(1);
+        EXPECT_TRUE(gameplay.IsGameStarted());
+        EXPECT_FALSE(tap.gameObject().activeSelf());
+        EXPECT_FALSE(hint.activeSelf());
+
+        for (int frame = 0; frame < 60 * 60 && !gameplay.IsGameEnded(); ++frame)
+            level.Step(1);
+        ASSERT_TRUE(gameplay.IsGameEnded());
+        EXPECT_TRUE(ui.completeUI->activeSelf());
+        EXPECT_FALSE(ui.failUI->activeSelf());
+        for (const auto& hidden : ui.objectsToHideOnEnd)
+            EXPECT_FALSE(hidden->activeSelf());
+        EXPECT_GT(price.GetCurrentPrice(), 3);
+        EXPECT_EQ(level.Pref("player_currency", -1), price.GetCurrentPrice());
+        EXPECT_EQ(level.Pref("completed_level_index", -1), index);
+        EXPECT_EQ(level.Pref("completed_level_number", -1), 2);
+    }
+}
+
+// The headless runner's stand-in player finishes every level with cones collected.
+TEST(Content, AutopilotCompletesEveryLevel) {
+    for (int index : LevelIndices()) {
+        SCOPED_TRACE("build index " + std::to_string(index));
+        const TempDir data;
+        const CommandResult r =
+            Vintrel("simulate " + std::to_string(index) + " --autopilot --seconds 60 --data-dir " +
+                    data.path().string() + " --content " + ContentDir().string());
+        ASSERT_EQ(r.status, 0) << r.output;
+        EXPECT_NE(r.output.find("\"state\":\"completed\""), std::string::npos) << r.output;
+        const std::size_t at = r.output.rfind("\"price\":");
+        ASSERT_NE(at, std::string::npos) << r.output;
+        EXPECT_GT(std::stoi(r.output.substr(at + 8)), 1) << r.output;
+    }
+}
+
+}  // namespace
