@@ -89,9 +89,12 @@ void CanvasDrawer::Build(Host::World& world, const ScreenMapping& screen, DrawLi
         }
         return true;
     });
-    std::stable_sort(
-        canvases_.begin(), canvases_.end(),
-        [](const Host::Canvas* a, const Host::Canvas* b) { return a->sortOrder < b->sortOrder; });
+    // Few canvases, and std::stable_sort would allocate its buffer every frame: insertion sort,
+    // which keeps creation order among equal sort orders.
+    for (std::size_t i = 1; i < canvases_.size(); ++i) {
+        for (std::size_t j = i; j > 0 && canvases_[j - 1]->sortOrder > canvases_[j]->sortOrder; --j)
+            std::swap(canvases_[j - 1], canvases_[j]);
+    }
     count_ = 0;
     for (Host::Canvas* canvas : canvases_) {
         canvasSize_ = canvas->Size(screen.screenWidth, screen.screenHeight);
