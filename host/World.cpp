@@ -147,11 +147,16 @@ GameObject& World::CloneTree(const GameObject& original, Scene& scene, Transform
     return copy;
 }
 
-GameObject& World::Instantiate(const GameObject& original, Transform* parent) {
+GameObject& World::CopyAndWake(const GameObject& original, Transform* parent,
+                               const Vector3* position, const Quaternion* rotation) {
     Scene& scene =
         parent && parent->gameObject().scene() ? *parent->gameObject().scene() : *active_;
     CloneMap map;
     GameObject& copy = CloneTree(original, scene, parent, map);
+    if (position)
+        copy.transform().SetPosition(*position);
+    if (rotation)
+        copy.transform().SetRotation(*rotation);
     if (remapper_) {
         for (auto& [from, to] : map) {
             if (auto* c = dynamic_cast<Component*>(to))
@@ -162,22 +167,13 @@ GameObject& World::Instantiate(const GameObject& original, Transform* parent) {
     return copy;
 }
 
+GameObject& World::Instantiate(const GameObject& original, Transform* parent) {
+    return CopyAndWake(original, parent, nullptr, nullptr);
+}
+
 GameObject& World::Instantiate(const GameObject& original, Vector3 position, Quaternion rotation,
                                Transform* parent) {
-    Scene& scene =
-        parent && parent->gameObject().scene() ? *parent->gameObject().scene() : *active_;
-    CloneMap map;
-    GameObject& copy = CloneTree(original, scene, parent, map);
-    copy.transform().SetPosition(position);
-    copy.transform().SetRotation(rotation);
-    if (remapper_) {
-        for (auto& [from, to] : map) {
-            if (auto* c = dynamic_cast<Component*>(to))
-                remapper_(*c, map);
-        }
-    }
-    Activate(copy);
-    return copy;
+    return CopyAndWake(original, parent, &position, &rotation);
 }
 
 void World::Destroy(GameObject& object, float delay) {

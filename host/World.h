@@ -113,7 +113,8 @@ public:
     // none (a level-authoring error, logged by the hook that asked).
     template <class T>
     T& RequireObjectOfType() {
-        if (T* t = FindObjectOfType<T>()) return *t;
+        if (T* t = FindObjectOfType<T>())
+            return *t;
         throw MissingReferenceError("the scene has no active " + ReadableTypeName(typeid(T)));
     }
     template <class T>
@@ -225,6 +226,8 @@ private:
     void SwitchScene();
     GameObject& CloneTree(const GameObject& original, Scene& scene, Transform* parent,
                           CloneMap& map);
+    GameObject& CopyAndWake(const GameObject& original, Transform* parent, const Vector3* position,
+                            const Quaternion* rotation);
     void ReportHookError(Component& c, const char* hook, const char* what);
 
     Time time_;

@@ -1,17 +1,13 @@
 #include <gtest/gtest.h>
 
+#include "tests/support/Expect.h"
+
 #include "core/Mathf.h"
 #include "core/Quaternion.h"
 
 using namespace Vintrel;
 
-namespace {
-void ExpectNear(Vector3 a, Vector3 b, float eps = 1e-4f) {
-    EXPECT_NEAR(a.x, b.x, eps);
-    EXPECT_NEAR(a.y, b.y, eps);
-    EXPECT_NEAR(a.z, b.z, eps);
-}
-}  // namespace
+using Vintrel::Testing::ExpectNear;
 
 TEST(Quaternion, YawTurnsForwardTowardsRight) {
     ExpectNear(Quaternion::Euler(0, 90, 0) * Vector3::Forward(), Vector3::Right());

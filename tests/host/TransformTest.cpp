@@ -1,17 +1,13 @@
 #include <gtest/gtest.h>
 
+#include "tests/support/Expect.h"
+
 #include "host/World.h"
 
 using namespace Vintrel;
 using namespace Vintrel::Host;
 
-namespace {
-void ExpectNear(Vector3 a, Vector3 b, float eps = 1e-4f) {
-    EXPECT_NEAR(a.x, b.x, eps);
-    EXPECT_NEAR(a.y, b.y, eps);
-    EXPECT_NEAR(a.z, b.z, eps);
-}
-}  // namespace
+using Vintrel::Testing::ExpectNear;
 
 TEST(Transform, WorldPoseComposesThroughParents) {
     World w;

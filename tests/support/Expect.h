@@ -1,0 +1,16 @@
+#pragma once
+// Comparisons of value types with a tolerance.
+
+#include <gtest/gtest.h>
+
+#include "core/Vector3.h"
+
+namespace Vintrel::Testing {
+
+inline void ExpectNear(Vector3 a, Vector3 b, float eps = 1e-4f) {
+    EXPECT_NEAR(a.x, b.x, eps);
+    EXPECT_NEAR(a.y, b.y, eps);
+    EXPECT_NEAR(a.z, b.z, eps);
+}
+
+}  // namespace Vintrel::Testing
