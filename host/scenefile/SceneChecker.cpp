@@ -7,7 +7,7 @@
 namespace Vintrel::Host {
 
 struct SceneChecker::FileState {
-    FileSpec& spec;
+    FileSpec& fileSpec;
 };
 
 namespace {
@@ -28,44 +28,44 @@ std::string Join(const std::vector<std::string>& parts, std::string_view sep) {
 std::shared_ptr<FileSpec> SceneChecker::Check(const std::string& path, const std::string& display,
                                               std::shared_ptr<const Json> document, Expect expect) {
     const std::size_t errorsBefore = errors_.size();
-    auto spec = std::make_shared<FileSpec>();
-    spec->path = path;
-    spec->display = display;
-    spec->document = document;
+    auto fileSpec = std::make_shared<FileSpec>();
+    fileSpec->path = path;
+    fileSpec->display = display;
+    fileSpec->document = document;
     const Json& doc = *document;
-    FileState file{*spec};
+    FileState file{*fileSpec};
     if (!doc.is_object()) {
         errors_.push_back(display +
                           ": expected an object with \"objects\" (a scene) or "
                           "\"template\" (a template)");
         return nullptr;
     }
-    spec->isTemplate = doc.contains("template");
-    if (expect == Expect::Template && !spec->isTemplate) {
+    fileSpec->isTemplate = doc.contains("template");
+    if (expect == Expect::Template && !fileSpec->isTemplate) {
         errors_.push_back(display + ": not a template file (it has no \"template\" object)");
         return nullptr;
     }
-    if (expect == Expect::Scene && spec->isTemplate) {
+    if (expect == Expect::Scene && fileSpec->isTemplate) {
         errors_.push_back(display + ": a template file, not a scene (it has no \"objects\" list)");
         return nullptr;
     }
     for (const auto& [key, value] : doc.items()) {
-        if (spec->isTemplate ? key != "template" : !OneOf(key, {"name", "objects"})) {
+        if (fileSpec->isTemplate ? key != "template" : !OneOf(key, {"name", "objects"})) {
             errors_.push_back(display + ": unknown key '" + key + "'" +
-                              (spec->isTemplate ? " (a template file has only \"template\")"
-                                                : " (a scene has \"name\" and \"objects\")"));
+                              (fileSpec->isTemplate ? " (a template file has only \"template\")"
+                                                    : " (a scene has \"name\" and \"objects\")"));
         }
     }
     if (chain_.empty())
-        chainStartsWithTemplate_ = spec->isTemplate;
+        chainStartsWithTemplate_ = fileSpec->isTemplate;
     chain_.push_back(path);
-    if (spec->isTemplate) {
-        spec->roots.emplace_back();
-        ReadNode(doc["template"], "", spec->roots.back(), file);
+    if (fileSpec->isTemplate) {
+        fileSpec->roots.emplace_back();
+        ReadNode(doc["template"], "", fileSpec->roots.back(), file);
     } else {
         if (doc.contains("name")) {
             if (doc["name"].is_string() && !doc["name"].get_ref<const std::string&>().empty())
-                spec->sceneName = doc["name"].get<std::string>();
+                fileSpec->sceneName = doc["name"].get<std::string>();
             else
                 errors_.push_back(display + ": \"name\" must be a non-empty string, got " +
                                   Quote(doc["name"]));
@@ -74,18 +74,18 @@ std::shared_ptr<FileSpec> SceneChecker::Check(const std::string& path, const std
             errors_.push_back(display + ": a scene needs an \"objects\" list");
         } else {
             for (const Json& o : doc["objects"]) {
-                spec->roots.emplace_back();
-                ReadNode(o, "", spec->roots.back(), file);
+                fileSpec->roots.emplace_back();
+                ReadNode(o, "", fileSpec->roots.back(), file);
             }
         }
     }
     // References may name any object of the file, so values are checked once all are known.
-    for (const NodeSpec& root : spec->roots)
+    for (const NodeSpec& root : fileSpec->roots)
         CheckNodeFields(root, root.name, file);
     chain_.pop_back();
     if (errors_.size() != errorsBefore)
         return nullptr;
-    return spec;
+    return fileSpec;
 }
 
 std::shared_ptr<const FileSpec> SceneChecker::ResolveTemplate(const std::string& path,
@@ -110,22 +110,23 @@ std::shared_ptr<const FileSpec> SceneChecker::ResolveTemplate(const std::string&
         staged_[path] = nullptr;
         return nullptr;
     }
-    std::shared_ptr<const FileSpec> spec = Check(path, files_.Display(path), doc, Expect::Template);
-    staged_[path] = spec;
-    if (!spec)
+    std::shared_ptr<const FileSpec> fileSpec =
+        Check(path, files_.Display(path), doc, Expect::Template);
+    staged_[path] = fileSpec;
+    if (!fileSpec)
         why = "template '" + path + "' has errors";
-    return spec;
+    return fileSpec;
 }
 
 void SceneChecker::AddToScope(const std::string& path, ScopeNode node, FileState& file) {
-    auto [it, inserted] = file.spec.scope.try_emplace(path, std::move(node));
+    auto [it, inserted] = file.fileSpec.scope.try_emplace(path, std::move(node));
     if (!inserted)
         it->second.ambiguous = true;
 }
 
 void SceneChecker::ReadNode(const Json& j, const std::string& parentPath, NodeSpec& out,
                             FileState& file) {
-    const std::string& display = file.spec.display;
+    const std::string& display = file.fileSpec.display;
     const std::string under = parentPath.empty() ? "" : " under '" + parentPath + "'";
     if (!j.is_object()) {
         errors_.push_back(display + ": an object" + under + " must be a JSON object, got " +
@@ -270,23 +271,23 @@ void SceneChecker::ReadNode(const Json& j, const std::string& parentPath, NodeSp
                     continue;
                 }
                 const std::string at = where + ", component '" + typeName + "'";
-                ComponentSpec spec{type};
+                ComponentSpec fileSpec{type};
                 for (const auto& [key, value] : c.items()) {
                     if (key == "enabled") {
                         if (value.is_boolean())
-                            spec.enabled = value.get<bool>();
+                            fileSpec.enabled = value.get<bool>();
                         else
                             errors_.push_back(at + ", \"enabled\": expected true or false, got " +
                                               Quote(value));
                     } else if (key == "fields") {
-                        spec.fields = &value;
+                        fileSpec.fields = &value;
                     } else if (key != "type") {
                         errors_.push_back(at + ": unknown key '" + key +
                                           "' (a component has \"type\", \"enabled\" and "
                                           "\"fields\")");
                     }
                 }
-                out.components.push_back(spec);
+                out.components.push_back(fileSpec);
                 scopeNode.components.push_back(type);
             }
         }
@@ -307,7 +308,7 @@ void SceneChecker::ReadNode(const Json& j, const std::string& parentPath, NodeSp
 
 void SceneChecker::CheckNodeFields(const NodeSpec& node, const std::string& path, FileState& file) {
     CheckContext ctx{files_.registry(), errors_, ""};
-    ctx.scope = &file.spec.scope;
+    ctx.scope = &file.fileSpec.scope;
     ctx.checkTemplate = [this](const std::string& p) -> std::string {
         // A template may name itself (a spawner of its own kind): references are not uses.
         if (std::find(chain_.begin(), chain_.end(), p) != chain_.end()) {
@@ -323,7 +324,7 @@ void SceneChecker::CheckNodeFields(const NodeSpec& node, const std::string& path
         return files_.assets().Check(p, t);
     };
     ctx.prototype = [this](const ComponentTypeDesc& t) { return files_.Prototype(t); };
-    const std::string& display = file.spec.display;
+    const std::string& display = file.fileSpec.display;
     if (node.templateFile) {
         for (const OverrideSpec& o : node.overrides) {
             ctx.where = display + ": object '" + (o.path.empty() ? path : path + "/" + o.path) +

@@ -24,7 +24,7 @@ public:
     SceneChecker(SceneFiles& files, StagedTemplates& staged, std::vector<std::string>& errors)
         : files_(files), staged_(staged), errors_(errors) {}
 
-    // The spec of a parsed file, or null when messages were added.
+    // The checked form of a parsed file, or null when messages were added.
     std::shared_ptr<FileSpec> Check(const std::string& path, const std::string& display,
                                     std::shared_ptr<const Json> document, Expect expect);
 

@@ -143,9 +143,9 @@ std::shared_ptr<const PreparedScene> SceneFiles::Prepare(std::string_view path) 
 }
 
 void SceneFiles::Commit(const StagedTemplates& templates) {
-    for (const auto& [path, spec] : templates) {
-        if (spec)
-            templates_.try_emplace(path, spec);
+    for (const auto& [path, fileSpec] : templates) {
+        if (fileSpec)
+            templates_.try_emplace(path, fileSpec);
     }
 }
 
@@ -163,12 +163,11 @@ std::shared_ptr<const FileSpec> SceneFiles::CommittedTemplate(const std::string&
 GameObject* SceneFiles::TemplateRoot(const std::string& path) {
     if (auto it = builtTemplates_.find(path); it != builtTemplates_.end() && it->second)
         return it->second.get();
-    const std::shared_ptr<const FileSpec> spec = CommittedTemplate(path);
-    if (!spec)
+    const std::shared_ptr<const FileSpec> fileSpec = CommittedTemplate(path);
+    if (!fileSpec)
         throw std::logic_error("template '" + path + "' was used before it was checked");
-    return &TreeBuilder(*this, world_.templateScene()).BuildTemplate(*spec, [&](GameObject& root) {
-        builtTemplates_[path] = &root;
-    });
+    return &TreeBuilder(*this, world_.templateScene())
+                .BuildTemplate(*fileSpec, [&](GameObject& root) { builtTemplates_[path] = &root; });
 }
 
 TemplateRef SceneFiles::LoadTemplate(std::string_view pathView) {

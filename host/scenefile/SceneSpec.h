@@ -48,7 +48,7 @@ struct FileSpec {
     std::string display;  // as shown in messages: "content/templates/cone.json"
     bool isTemplate = false;
     std::string sceneName;                 // the file's "name", or "" to use its stem
-    std::shared_ptr<const Json> document;  // owns the JSON the specs point into
+    std::shared_ptr<const Json> document;  // owns the JSON the checked objects point into
     std::vector<NodeSpec> roots;           // exactly one for a template
     CheckScope scope;
 };

@@ -1,5 +1,5 @@
 #pragma once
-// Builds checked specs into asleep objects: first every object and component (code defaults),
+// Builds checked files into asleep objects: first every object and component (code defaults),
 // then the field values in order (a template's own values, then each use's overrides), so
 // that references may name objects that come later in the file.
 
