@@ -8,7 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "host/scenefile/SceneSpec.h"
+#include "host/scenefile/CheckedScene.h"
 
 namespace Vintrel::Host {
 

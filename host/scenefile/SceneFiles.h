@@ -26,7 +26,7 @@
 #include "host/scenefile/EventWiring.h"
 #include "host/scenefile/SceneChecker.h"
 #include "host/scenefile/SceneFileError.h"
-#include "host/scenefile/SceneSpec.h"
+#include "host/scenefile/CheckedScene.h"
 
 namespace Vintrel::Host {
 

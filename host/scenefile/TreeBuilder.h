@@ -6,7 +6,7 @@
 #include <deque>
 #include <vector>
 
-#include "host/scenefile/SceneSpec.h"
+#include "host/scenefile/CheckedScene.h"
 
 namespace Vintrel::Host {
 
