@@ -4,6 +4,7 @@
 
 #include "host/Description.h"
 #include "host/World.h"
+#include "host/media/Fadeable.h"
 #include "host/media/MethodDispatcher.h"
 
 namespace Vintrel::Host {
@@ -47,6 +48,28 @@ void Animator::Enter(const std::string& name) {
     state_ = name;
     time_ = 0;
     ended_ = false;
+    motionStarted_ = false;
+}
+
+void Animator::ApplyMotion(const AnimatorState& state) {
+    if (state.rise == 0 && state.fadeTo < 0)
+        return;
+    Fadeable* fade = nullptr;
+    for (const auto& c : gameObject().components()) {
+        if ((fade = dynamic_cast<Fadeable*>(c.get())))
+            break;
+    }
+    if (!motionStarted_) {
+        // Taken on the state's first frame, so a popup placed after it woke rises from there.
+        motionStarted_ = true;
+        startPosition_ = transform().position();
+        startAlpha_ = fade ? fade->alpha() : 1.0f;
+    }
+    const float p = state.duration > 0 ? std::clamp(time_ / state.duration, 0.0f, 1.0f) : 1.0f;
+    if (state.rise != 0)
+        transform().SetPosition(startPosition_ + Vector3{0, state.rise * p, 0});
+    if (fade && state.fadeTo >= 0)
+        fade->SetAlpha(startAlpha_ + (state.fadeTo - startAlpha_) * p);
 }
 
 void Animator::Update() {
@@ -65,6 +88,7 @@ void Animator::Update() {
     if (!state)
         return;
     time_ += world().time().deltaTime * speed;
+    ApplyMotion(*state);
     if (!ended_ && time_ >= state->duration)
         EndState(*state);
 }

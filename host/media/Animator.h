@@ -51,10 +51,14 @@ protected:
 private:
     void Enter(const std::string& name);
     void EndState(const AnimatorState& state);
+    void ApplyMotion(const AnimatorState& state);
 
     std::string state_;
     float time_ = 0;
     bool ended_ = false;
+    bool motionStarted_ = false;  // the state's start pose and alpha are taken on its first frame
+    Vector3 startPosition_{};
+    float startAlpha_ = 1;
     std::vector<std::string> triggers_;
 };
 

@@ -65,6 +65,17 @@ std::unique_ptr<AnimatorController> AnimatorController::Load(const std::string& 
             st.loop = s["loop"].get<bool>();
         }
         st.next = r.String(s, "next", where, false);
+        if (s.contains("rise")) {
+            if (!s["rise"].is_number())
+                r.Fail(where, "\"rise\" must be a number of world units");
+            st.rise = s["rise"].get<float>();
+        }
+        if (s.contains("fadeTo")) {
+            if (!s["fadeTo"].is_number() || s["fadeTo"].get<float>() < 0 ||
+                s["fadeTo"].get<float>() > 1)
+                r.Fail(where, "\"fadeTo\" must be an alpha from 0 to 1");
+            st.fadeTo = s["fadeTo"].get<float>();
+        }
         if (s.contains("endEvents")) {
             if (!s["endEvents"].is_array())
                 r.Fail(where, "\"endEvents\" must be a list of operation names");

@@ -29,6 +29,10 @@ struct AnimatorState {
     bool loop = false;
     std::string next;                    // state entered when this one ends; "" for none
     std::vector<std::string> endEvents;  // operations called on the object's components
+    // Simple motion over the state: the object rises this far (world units, from where it
+    // stands when the state starts), and fades to this alpha (below 0: no fade).
+    float rise = 0;
+    float fadeTo = -1;
 };
 
 struct AnimatorTransition {

@@ -6,6 +6,7 @@
 
 #include "core/Color.h"
 #include "host/Component.h"
+#include "host/media/Fadeable.h"
 #include "host/ui/TextAnchor.h"
 
 namespace Vintrel::Host {
@@ -13,9 +14,11 @@ namespace Vintrel::Host {
 template <class Owner>
 class Description;
 
-class TextLabel final : public ComponentOf<TextLabel> {
+class TextLabel final : public ComponentOf<TextLabel>, public Fadeable {
 public:
     static void Describe(Description<TextLabel>& d);
+    float alpha() const override { return color.a; }
+    void SetAlpha(float a) override { color.a = a; }
 
     std::string text;
     float fontSize = 1;  // height of a line in world units

@@ -3,6 +3,7 @@
 #include "host/Description.h"
 #include "host/World.h"
 #include "host/media/Animator.h"
+#include "host/media/Fadeable.h"
 #include "host/media/MethodDispatcher.h"
 
 using namespace Vintrel::Host;
@@ -127,3 +128,31 @@ TEST(AnimatorControllerLoadTest, NamesTheStateThatDoesNotExist) {
 }
 
 }  // namespace
+
+TEST(AnimatorMotion, AStateRisesAndFadesFromWhereItStartsAndRejectsABadAlpha) {
+    struct Label : ComponentOf<Label>, Fadeable {
+        float a = 1;
+        float alpha() const override { return a; }
+        void SetAlpha(float v) override { a = v; }
+    };
+    const auto controller = AnimatorController::Load(
+        "rise.controller",
+        R"({"states": [{"name": "Show", "duration": 1, "rise": 2, "fadeTo": 0}]})");
+    World world;
+    GameObject& go = world.CreateObject("Popup");
+    auto& label = go.AddComponent<Label>();
+    go.AddComponent<Animator>().controller = controller.get();
+    go.transform().SetPosition({1, 3, 5});  // placed after it woke, as a spawned popup is
+    for (int i = 0; i < 30; ++i)
+        world.Step(1.0f / 60);
+    EXPECT_NEAR(go.transform().position().y, 4.0f, 0.05f);
+    EXPECT_NEAR(label.a, 0.5f, 0.02f);
+    for (int i = 0; i < 40; ++i)
+        world.Step(1.0f / 60);
+    EXPECT_FLOAT_EQ(go.transform().position().y, 5.0f);
+    EXPECT_FLOAT_EQ(label.a, 0.0f);
+    EXPECT_FLOAT_EQ(go.transform().position().x, 1.0f);
+    EXPECT_THROW(
+        AnimatorController::Load("bad.controller", R"({"states": [{"name": "S", "fadeTo": 2}]})"),
+        std::exception);
+}
