@@ -2,6 +2,12 @@
 
 #include <cmath>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <dlfcn.h>
+
+#include <initializer_list>
+#endif
+
 #include "host/World.h"
 #include "host/collision/ScreenRaycaster.h"
 #include "host/input/ApplicationFocus.h"
@@ -29,6 +35,17 @@ WindowOptions WindowOptionsOf(const FrontEndOptions& o) {
     return w;
 }
 
+// The OpenGL driver is unloaded when the window system shuts down, taking with it the globals that
+// still point at its caches; the leak checker would report those caches as leaks of the game.
+// Holding the driver's libraries open keeps them reachable.
+void KeepGlDriverLoadedForLeakChecks() {
+#if defined(__SANITIZE_ADDRESS__)
+    for (const char* lib :
+         {"libGLX_mesa.so.0", "libEGL_mesa.so.0", "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so"})
+        dlopen(lib, RTLD_NOW | RTLD_NODELETE);
+#endif
+}
+
 }  // namespace
 
 // Declared in the order they must be made: the renderer needs the window's context.
@@ -52,7 +69,8 @@ struct FrontEnd::Parts {
 };
 
 FrontEnd::FrontEnd(Host::World& world, const FrontEndOptions& options)
-    : world_(world), parts_(std::make_unique<Parts>(world, options)) {
+    : world_(world),
+      parts_((KeepGlDriverLoadedForLeakChecks(), std::make_unique<Parts>(world, options))) {
     if (auto* input = world_.FindService<Host::InputService>())
         input->SetSceneRaycaster(&parts_->raycaster);
     world_.SetRenderCallback([this](Host::World& w) { Render(w); });
