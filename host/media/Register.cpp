@@ -6,6 +6,7 @@
 #include "host/media/AudioService.h"
 #include "host/media/AudioSource.h"
 #include "host/media/Camera.h"
+#include "host/media/CameraFollow.h"
 #include "host/media/HapticsService.h"
 #include "host/media/LineRenderer.h"
 #include "host/media/Material.h"
@@ -24,6 +25,7 @@ void RegisterMediaComponents(ComponentRegistry& registry) {
     registry.Add<ParticleSystem>("Vintrel.Host.Media.ParticleSystem");
     registry.Add<AudioSource>("Vintrel.Host.Media.AudioSource");
     registry.Add<Animator>("Vintrel.Host.Media.Animator");
+    registry.Add<CameraFollow>("Vintrel.Host.Media.CameraFollow");
 }
 
 std::vector<MediaAssetLoader> MediaAssetLoaders() {
