@@ -6,6 +6,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
+
 #include <GLES3/gl3.h>
 
 #include <cstdio>
@@ -109,6 +111,8 @@ int main(int argc, char** argv) {
         Render::FrontEndOptions o;
         o.visible = false;
         o.vsync = false;  // measure the work, not the display's refresh
+        if (const char* samples = std::getenv("VINTREL_SAMPLES"))
+            o.samples = std::atoi(samples);
         front.emplace(level->world, o);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "bench_scene_frame: %s\n", e.what());
