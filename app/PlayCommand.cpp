@@ -10,11 +10,10 @@
 #include "app/Autopilot.h"
 #include "app/GameSession.h"
 #include "app/LevelsCommand.h"
+#include "app/RunFlags.h"
 #include "app/RunObserver.h"
-#include "app/TouchScript.h"
 #include "host/input/InputService.h"
 #include "host/input/ScriptedInput.h"
-#include "host/platform/Files.h"
 #include "render/FrameTimes.h"
 #include "render/FrontEnd.h"
 #include "render/Screenshot.h"
@@ -28,25 +27,13 @@ constexpr std::string_view kUsage =
     "[--events] [--size WxH] [--seed N] [--data-dir DIR] [--content DIR]";
 constexpr int kFps = 60;
 
-struct Options {
+struct Options : RunFlags {
     std::string scene = "1";  // the first level
     std::optional<int> frames;
     std::optional<std::string> screenshot;
-    std::optional<std::string> input;
-    bool autopilot = false;
     bool stats = false;
-    bool events = false;
     int width = 540, height = 960;
-    std::uint64_t seed = 1;
-    std::optional<std::string> dataDir;
-    std::optional<std::string> contentDir;
 };
-
-template <class T>
-bool ParseNumber(std::string_view text, T& out) {
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
-    return ec == std::errc() && end == text.data() + text.size();
-}
 
 bool ParseSize(std::string_view text, int& w, int& h) {
     const auto x = text.find('x');
@@ -70,7 +57,12 @@ std::optional<Options> Parse(std::span<const std::string> args) {
             return true;
         };
         std::string v;
-        if (a == "--frames") {
+        std::string error;
+        if (const FlagParse shared = ParseRunFlag(args, i, o, error);
+            shared != FlagParse::NotOurs) {
+            if (shared == FlagParse::Bad)
+                return fail(error);
+        } else if (a == "--frames") {
             int n = 0;
             if (!value(v) || !ParseNumber(v, n) || n < 1 || n > 1'000'000)
                 return fail("--frames needs a whole number from 1 to 1000000");
@@ -79,31 +71,12 @@ std::optional<Options> Parse(std::span<const std::string> args) {
             if (!value(v) || !v.ends_with(".png"))
                 return fail("--screenshot needs a file name ending in .png");
             o.screenshot = v;
-        } else if (a == "--input") {
-            if (!value(v))
-                return fail("--input needs a touch script file");
-            o.input = v;
-        } else if (a == "--autopilot") {
-            o.autopilot = true;
         } else if (a == "--stats") {
             o.stats = true;
-        } else if (a == "--events") {
-            o.events = true;
         } else if (a == "--size") {
             if (!value(v) || !ParseSize(v, o.width, o.height))
                 return fail(
                     "--size needs WIDTHxHEIGHT in pixels, each from 16 to 4096 (e.g. 540x960)");
-        } else if (a == "--seed") {
-            if (!value(v) || !ParseNumber(v, o.seed))
-                return fail("--seed needs a whole number");
-        } else if (a == "--data-dir") {
-            if (!value(v) || v.empty())
-                return fail("--data-dir needs a directory");
-            o.dataDir = v;
-        } else if (a == "--content") {
-            if (!value(v) || v.empty())
-                return fail("--content needs a directory");
-            o.contentDir = v;
         } else if (a.starts_with("--")) {
             return fail("unknown flag '" + a + "'");
         } else if (!sceneGiven) {
@@ -115,8 +88,8 @@ std::optional<Options> Parse(std::span<const std::string> args) {
     }
     if (o.screenshot && !o.frames)
         return fail("--screenshot needs --frames N (the frame to keep)");
-    if (o.input && o.autopilot)
-        return fail("--input and --autopilot cannot be used together");
+    if (const std::string problem = CheckRunFlags(o); !problem.empty())
+        return fail(problem);
     return o;
 }
 
@@ -130,13 +103,9 @@ int Run(std::span<const std::string> args) {
         return 1;
     }
     Host::ScriptedInput script;
-    if (o->input) {
-        try {
-            AppendTouchScript(script, Host::ReadFile(*o->input), *o->input, kFps);
-        } catch (const std::exception& e) {
-            std::cerr << "vintrel play: " << e.what() << "\n";
-            return 2;
-        }
+    if (std::string error; !LoadTouchScript(*o, kFps, script, error)) {
+        std::cerr << "vintrel play: " << error << "\n";
+        return 2;
     }
     try {
         GameSession session({*content, o->dataDir, o->seed, true});

@@ -8,11 +8,10 @@
 #include "app/Autopilot.h"
 #include "app/GameSession.h"
 #include "app/LevelsCommand.h"
+#include "app/RunFlags.h"
 #include "app/RunObserver.h"
-#include "app/TouchScript.h"
 #include "host/input/InputService.h"
 #include "host/input/ScriptedInput.h"
-#include "host/platform/Files.h"
 
 namespace Vintrel::App {
 
@@ -22,23 +21,11 @@ constexpr std::string_view kUsage =
     "simulate SCENE [--fps N] [--seconds S] [--input FILE | --autopilot] [--seed N] "
     "[--data-dir DIR] [--content DIR] [--events]";
 
-struct Options {
+struct Options : RunFlags {
     std::string scene;
     int fps = 60;
     double seconds = 60;
-    std::optional<std::string> input;
-    bool autopilot = false;
-    std::uint64_t seed = 1;
-    std::optional<std::string> dataDir;
-    std::optional<std::string> contentDir;
-    bool events = false;
 };
-
-template <class T>
-bool ParseNumber(const std::string& text, T& out) {
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
-    return ec == std::errc() && end == text.data() + text.size();
-}
 
 // Nullopt (with the message printed) when the arguments are wrong.
 std::optional<Options> Parse(std::span<const std::string> args) {
@@ -56,31 +43,17 @@ std::optional<Options> Parse(std::span<const std::string> args) {
             return true;
         };
         std::string v;
-        if (a == "--fps") {
+        std::string error;
+        if (const FlagParse shared = ParseRunFlag(args, i, o, error);
+            shared != FlagParse::NotOurs) {
+            if (shared == FlagParse::Bad)
+                return fail(error);
+        } else if (a == "--fps") {
             if (!value(v) || !ParseNumber(v, o.fps) || o.fps < 1 || o.fps > 1000)
                 return fail("--fps needs a whole number from 1 to 1000");
         } else if (a == "--seconds") {
             if (!value(v) || !ParseNumber(v, o.seconds) || !(o.seconds > 0) || o.seconds > 86400)
                 return fail("--seconds needs a number of seconds above 0 (at most a day)");
-        } else if (a == "--input") {
-            if (!value(v))
-                return fail("--input needs a touch script file");
-            o.input = v;
-        } else if (a == "--autopilot") {
-            o.autopilot = true;
-        } else if (a == "--seed") {
-            if (!value(v) || !ParseNumber(v, o.seed))
-                return fail("--seed needs a whole number");
-        } else if (a == "--data-dir") {
-            if (!value(v) || v.empty())
-                return fail("--data-dir needs a directory");
-            o.dataDir = v;
-        } else if (a == "--content") {
-            if (!value(v) || v.empty())
-                return fail("--content needs a directory");
-            o.contentDir = v;
-        } else if (a == "--events") {
-            o.events = true;
         } else if (a.starts_with("--")) {
             return fail("unknown flag '" + a + "'");
         } else if (o.scene.empty()) {
@@ -91,8 +64,8 @@ std::optional<Options> Parse(std::span<const std::string> args) {
     }
     if (o.scene.empty())
         return fail("name the scene to run: a build index, a scene name or a file");
-    if (o.input && o.autopilot)
-        return fail("--input and --autopilot cannot be used together");
+    if (const std::string problem = CheckRunFlags(o); !problem.empty())
+        return fail(problem);
     return o;
 }
 
@@ -106,13 +79,9 @@ int Run(std::span<const std::string> args) {
         return 1;
     }
     Host::ScriptedInput script;
-    if (o->input) {
-        try {
-            AppendTouchScript(script, Host::ReadFile(*o->input), *o->input, o->fps);
-        } catch (const std::exception& e) {
-            std::cerr << "vintrel simulate: " << e.what() << "\n";
-            return 2;
-        }
+    if (std::string error; !LoadTouchScript(*o, o->fps, script, error)) {
+        std::cerr << "vintrel simulate: " << error << "\n";
+        return 2;
     }
     try {
         GameSession session({*content, o->dataDir, o->seed, true});

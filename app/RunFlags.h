@@ -1,0 +1,44 @@
+#pragma once
+// Flags shared by the commands that run a level (`play`, `simulate`): who touches the screen,
+// what is printed, and where the game's data and content are.
+
+#include <charconv>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "host/input/ScriptedInput.h"
+
+namespace Vintrel::App {
+
+struct RunFlags {
+    std::optional<std::string> input;  // a touch script file
+    bool autopilot = false;
+    bool events = false;
+    std::uint64_t seed = 1;
+    std::optional<std::string> dataDir;
+    std::optional<std::string> contentDir;
+};
+
+template <class T>
+bool ParseNumber(std::string_view text, T& out) {
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+    return ec == std::errc() && end == text.data() + text.size();
+}
+
+enum class FlagParse { Taken, NotOurs, Bad };
+
+// Takes args[i] (and the value after it, advancing i) when it is one of the shared flags;
+// Bad sets `error` to what is wrong.
+FlagParse ParseRunFlag(std::span<const std::string> args, std::size_t& i, RunFlags& flags,
+                       std::string& error);
+// What the shared flags cannot be together; empty when they are fine.
+std::string CheckRunFlags(const RunFlags& flags);
+
+// Reads the touch script of --input into `script` at `fps`; false with the message in `error`.
+bool LoadTouchScript(const RunFlags& flags, int fps, Host::ScriptedInput& script,
+                     std::string& error);
+
+}  // namespace Vintrel::App
