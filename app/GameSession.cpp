@@ -6,6 +6,7 @@
 #include "host/Preferences.h"
 #include "host/Storage.h"
 #include "host/collision/PhysicsService.h"
+#include "host/collision/ScreenRaycaster.h"
 #include "host/input/InputService.h"
 #include "host/media/Register.h"
 #include "host/platform/DataDirectory.h"
@@ -31,6 +32,8 @@ GameSession::GameSession(SessionOptions options, Host::InputSource* input)
 
     // Input first: the frame's touches and presses come before everything else.
     input_ = &w.AddService<Host::InputService>(input);
+    raycaster_ = std::make_unique<Host::ScreenRaycaster>();
+    input_->SetSceneRaycaster(raycaster_.get());
     Host::AddUiServices(w);
     w.AddService<Host::PhysicsService>();
     Host::AddMediaServices(w, *registry_);

@@ -20,6 +20,7 @@ namespace Vintrel::Host {
 class SceneManager;
 class SceneFiles;
 class InputService;
+class ScreenRaycaster;
 }  // namespace Vintrel::Host
 
 namespace Vintrel::App {
@@ -58,6 +59,8 @@ private:
     std::unique_ptr<Host::ComponentRegistry> registry_;
     std::filesystem::path dataDirectory_;
     std::unique_ptr<Host::Log> log_;
+    // Presses that no interface element takes go to the collider under the finger.
+    std::unique_ptr<Host::ScreenRaycaster> raycaster_;
     std::unique_ptr<Host::World> world_;
     Host::SceneManager* scenes_ = nullptr;
     Host::InputService* input_ = nullptr;
