@@ -1,32 +1,8 @@
 #pragma once
-// A fresh directory for one test, removed with everything in it when the test ends.
+// The platform tests' name for the shared temporary directory.
 
-#include <stdlib.h>
-
-#include <filesystem>
-#include <string>
+#include "tests/support/TempDir.h"
 
 namespace Vintrel::Host::Testing {
-
-class TempDir {
-public:
-    TempDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "vintrel-test-XXXXXX");
-        if (::mkdtemp(pattern.data()) == nullptr)
-            throw std::runtime_error("mkdtemp failed");
-        path_ = pattern;
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    ~TempDir() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    const std::filesystem::path& Path() const { return path_; }
-    std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
-
-private:
-    std::filesystem::path path_;
-};
-
+using TempDir = Vintrel::Testing::TempDir;
 }  // namespace Vintrel::Host::Testing
