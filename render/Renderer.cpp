@@ -19,6 +19,11 @@ namespace {
 
 enum FlatMode { kPlain = 0, kTextured = 1, kGlyphs = 2, kDot = 3 };
 
+// Attribute locations of the lit program's per-instance values (a matrix takes one per column).
+constexpr GLuint kModelAttribute = 3, kNormalAttribute = 7, kColorAttribute = 10,
+                 kUvOffsetAttribute = 11;
+constexpr GLuint kFirstInstanceAttribute = kModelAttribute, kEndInstanceAttributes = 12;
+
 GLuint UploadAtlas(const Font& font) {
     GLuint t = 0;
     glGenTextures(1, &t);
@@ -32,16 +37,6 @@ GLuint UploadAtlas(const Font& font) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     return t;
-}
-
-// Inverse transpose of the model matrix's rotation and scale, so normals stay perpendicular
-// under non-uniform scale. A zero scale axis gets a huge factor; the shader normalises.
-std::array<float, 9> NormalMatrix(Quaternion r, Vector3 s) {
-    const auto inv = [](float v) { return std::fabs(v) > 1e-6f ? 1.0f / v : 1e6f; };
-    const Vector3 ax = r * Vector3{inv(s.x), 0, 0};
-    const Vector3 ay = r * Vector3{0, inv(s.y), 0};
-    const Vector3 az = r * Vector3{0, 0, inv(s.z)};
-    return {ax.x, ax.y, ax.z, ay.x, ay.y, ay.z, az.x, az.y, az.z};
 }
 
 }  // namespace
@@ -59,8 +54,7 @@ Renderer::Renderer(const RendererOptions& options)
     flatProgram_ = BuildProgram("flat", Shaders::kFlatVertex, Shaders::kFlatFragment);
     const auto lit = [&](const char* n) { return glGetUniformLocation(litProgram_, n); };
     const auto flat = [&](const char* n) { return glGetUniformLocation(flatProgram_, n); };
-    u_ = {lit("uViewProjection"), lit("uModel"),   lit("uNormalMatrix"),   lit("uUvOffset"),
-          lit("uColor"),          lit("uTexture"), lit("uHasTexture"),     lit("uToLight"),
+    u_ = {lit("uViewProjection"), lit("uTexture"), lit("uHasTexture"),     lit("uToLight"),
           lit("uLightColor"),     lit("uAmbient"), lit("uCameraPosition"), flat("uViewProjection"),
           flat("uTexture"),       flat("uMode")};
     regularAtlas_ = UploadAtlas(regular_);
@@ -90,7 +84,6 @@ Renderer::Renderer(const RendererOptions& options)
 
 Renderer::~Renderer() {
     for (const GpuMesh& m : meshes_) {
-        glDeleteVertexArrays(1, &m.vertexArray);
         glDeleteBuffers(1, &m.vertexBuffer);
         glDeleteBuffers(1, &m.indexBuffer);
     }
@@ -101,6 +94,10 @@ Renderer::~Renderer() {
     glDeleteTextures(1, &boldAtlas_);
     glDeleteVertexArrays(1, &flatArray_);
     glDeleteBuffers(1, &flatBuffer_);
+    for (const RunSlot& slot : slots_) {
+        glDeleteVertexArrays(1, &slot.vertexArray);
+        glDeleteBuffers(1, &slot.instanceBuffer);
+    }
     glDeleteProgram(litProgram_);
     glDeleteProgram(flatProgram_);
 }
@@ -113,28 +110,17 @@ MeshHandle Renderer::UploadMesh(const MeshData& mesh) {
         }
     }
     GpuMesh g;
-    glGenVertexArrays(1, &g.vertexArray);
     glGenBuffers(1, &g.vertexBuffer);
     glGenBuffers(1, &g.indexBuffer);
-    glBindVertexArray(g.vertexArray);
     glBindBuffer(GL_ARRAY_BUFFER, g.vertexBuffer);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.vertices.size() * sizeof(Vertex)),
                  mesh.vertices.data(), GL_STATIC_DRAW);
-    const auto stride = static_cast<GLsizei>(sizeof(Vertex));
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<const void*>(offsetof(Vertex, position)));
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<const void*>(offsetof(Vertex, normal)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<const void*>(offsetof(Vertex, uv)));
+    // No vertex array is bound, so this does not disturb one's index buffer.
+    glBindVertexArray(0);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.indexBuffer);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER,
                  static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(std::uint32_t)),
                  mesh.indices.data(), GL_STATIC_DRAW);
-    glBindVertexArray(0);
     g.indexCount = static_cast<GLsizei>(mesh.indices.size());
     meshes_.push_back(g);
     return {static_cast<std::uint32_t>(meshes_.size())};
@@ -204,24 +190,76 @@ GLuint Renderer::TextureFor(TextureHandle h) const {
     return textures_[h.id - 1];
 }
 
-void Renderer::DrawMeshes(const DrawList& list, const std::vector<std::uint32_t>& order) {
-    for (std::uint32_t i : order) {
-        const MeshInstance& m = list.meshes[i];
-        const GpuMesh& g = MeshFor(m.mesh);
-        const Matrix4 model = Matrix4::TranslationRotationScale(m.position, m.rotation, m.scale);
-        const auto normal = NormalMatrix(m.rotation, m.scale);
-        glUniformMatrix4fv(u_.model, 1, GL_FALSE, model.m.data());
-        glUniformMatrix3fv(u_.normalMatrix, 1, GL_FALSE, normal.data());
-        glUniform4f(u_.color, m.color.r, m.color.g, m.color.b, m.color.a);
-        glUniform2f(u_.uvOffset, m.textureOffset.x, m.textureOffset.y);
-        const GLuint texture = TextureFor(m.texture);
+void Renderer::AttachMesh(RunSlot& slot, MeshHandle mesh) {
+    const GpuMesh& g = MeshFor(mesh);
+    glBindVertexArray(slot.vertexArray);
+    glBindBuffer(GL_ARRAY_BUFFER, g.vertexBuffer);
+    const auto attribute = [](GLuint location, GLint size, GLsizei stride, std::size_t offset) {
+        glEnableVertexAttribArray(location);
+        glVertexAttribPointer(location, size, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<const void*>(offset));
+    };
+    const auto vertex = static_cast<GLsizei>(sizeof(Vertex));
+    attribute(0, 3, vertex, offsetof(Vertex, position));
+    attribute(1, 3, vertex, offsetof(Vertex, normal));
+    attribute(2, 2, vertex, offsetof(Vertex, uv));
+    glBindBuffer(GL_ARRAY_BUFFER, slot.instanceBuffer);
+    const auto instance = static_cast<GLsizei>(sizeof(InstanceData));
+    for (GLuint c = 0; c < 4; ++c) {
+        attribute(kModelAttribute + c, 4, instance, offsetof(InstanceData, model) + c * 16);
+    }
+    for (GLuint c = 0; c < 3; ++c) {
+        attribute(kNormalAttribute + c, 3, instance, offsetof(InstanceData, normal) + c * 12);
+    }
+    attribute(kColorAttribute, 4, instance, offsetof(InstanceData, color));
+    attribute(kUvOffsetAttribute, 2, instance, offsetof(InstanceData, uvOffset));
+    for (GLuint a = kFirstInstanceAttribute; a < kEndInstanceAttributes; ++a) {
+        glVertexAttribDivisor(a, 1);
+    }
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.indexBuffer);
+    glBindVertexArray(0);
+    slot.mesh = mesh;
+    slot.indexCount = g.indexCount;
+}
+
+void Renderer::UploadRuns() {
+    while (slots_.size() < runs_.size()) {
+        RunSlot slot;
+        glGenVertexArrays(1, &slot.vertexArray);
+        glGenBuffers(1, &slot.instanceBuffer);
+        slots_.push_back(slot);
+    }
+    for (std::size_t k = 0; k < runs_.size(); ++k) {
+        const InstanceRun& run = runs_[k];
+        RunSlot& slot = slots_[k];
+        TextureFor(run.texture);  // refuses an unknown handle before anything is drawn
+        if (slot.mesh != run.mesh)
+            AttachMesh(slot, run.mesh);
+        glBindBuffer(GL_ARRAY_BUFFER, slot.instanceBuffer);
+        if (run.count > slot.capacity) {
+            slot.capacity = std::max<std::size_t>(run.count, slot.capacity * 2);
+            glBufferData(GL_ARRAY_BUFFER,
+                         static_cast<GLsizeiptr>(slot.capacity * sizeof(InstanceData)), nullptr,
+                         GL_STREAM_DRAW);
+        }
+        glBufferSubData(GL_ARRAY_BUFFER, 0,
+                        static_cast<GLsizeiptr>(run.count * sizeof(InstanceData)),
+                        instances_.data() + run.first);
+    }
+}
+
+void Renderer::DrawRuns(std::size_t firstRun, std::size_t endRun) {
+    for (std::size_t k = firstRun; k < endRun; ++k) {
+        const InstanceRun& run = runs_[k];
+        const GLuint texture = TextureFor(run.texture);
         glUniform1i(u_.hasTexture, texture != 0);
         if (texture)
             glBindTexture(GL_TEXTURE_2D, texture);
-        glBindVertexArray(g.vertexArray);
-        glDrawElements(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr);
+        glBindVertexArray(slots_[k].vertexArray);
+        glDrawElementsInstanced(GL_TRIANGLES, slots_[k].indexCount, GL_UNSIGNED_INT, nullptr,
+                                static_cast<GLsizei>(run.count));
         ++stats_.drawCalls;
-        ++stats_.meshesDrawn;
+        stats_.meshesDrawn += static_cast<int>(run.count);
     }
 }
 
@@ -388,6 +426,13 @@ void Renderer::Draw(const DrawList& list, int width, int height) {
     }
     std::sort(transparent_.begin(), transparent_.end(),
               [&](std::uint32_t a, std::uint32_t b) { return depth_[a] > depth_[b]; });
+    SortByMeshAndTexture(list.meshes, opaque_);
+    instances_.clear();
+    runs_.clear();
+    AppendRuns(list.meshes, opaque_, instances_, runs_);
+    const std::size_t opaqueRuns = runs_.size();
+    AppendRuns(list.meshes, transparent_, instances_, runs_);
+    UploadRuns();
 
     const DirectionalLight& light = list.light;
     const Vector3 toLight = (-light.direction).Normalized();
@@ -398,12 +443,12 @@ void Renderer::Draw(const DrawList& list, int width, int height) {
     glUniform3f(u_.ambient, light.ambient.r, light.ambient.g, light.ambient.b);
     glUniform3f(u_.cameraPosition, cam.position.x, cam.position.y, cam.position.z);
     glUniform1i(u_.texture, 0);
-    DrawMeshes(list, opaque_);
+    DrawRuns(0, opaqueRuns);
 
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    DrawMeshes(list, transparent_);
+    DrawRuns(opaqueRuns, runs_.size());
 
     glDisable(GL_CULL_FACE);
     BuildWorldBatches(list);

@@ -11,6 +11,7 @@
 
 #include "render/DrawList.h"
 #include "render/Font.h"
+#include "render/InstanceBatches.h"
 #include "render/Mesh.h"
 
 namespace Vintrel::Render {
@@ -60,7 +61,16 @@ public:
 
 private:
     struct GpuMesh {
-        GLuint vertexArray = 0, vertexBuffer = 0, indexBuffer = 0;
+        GLuint vertexBuffer = 0, indexBuffer = 0;
+        GLsizei indexCount = 0;
+    };
+    // Where the k-th run of a frame draws from: a vertex array reading one mesh and an instance
+    // buffer of its own. GL ES 3.0 has no base instance, and re-pointing attributes makes the
+    // driver rebuild its vertex fetch, so a steady frame finds each slot already set up.
+    struct RunSlot {
+        GLuint vertexArray = 0, instanceBuffer = 0;
+        std::size_t capacity = 0;  // instances the buffer holds
+        MeshHandle mesh;           // the mesh the vertex array reads
         GLsizei indexCount = 0;
     };
     struct FlatVertex {
@@ -77,7 +87,9 @@ private:
 
     const GpuMesh& MeshFor(MeshHandle h) const;
     GLuint TextureFor(TextureHandle h) const;
-    void DrawMeshes(const DrawList& list, const std::vector<std::uint32_t>& order);
+    void AttachMesh(RunSlot& slot, MeshHandle mesh);
+    void UploadRuns();
+    void DrawRuns(std::size_t firstRun, std::size_t endRun);
     void AddQuad(Vector3 origin, Vector3 ax, Vector3 ay, Float2 uv0, Float2 uv1, Color c,
                  GLuint texture, int mode, bool depthTest);
     void AddText(Font& font, GLuint atlas, const TextBlock& block, Vector3 origin, Vector3 ax,
@@ -91,6 +103,7 @@ private:
     GLuint litProgram_ = 0, flatProgram_ = 0;
     GLuint flatArray_ = 0, flatBuffer_ = 0;
     std::size_t flatCapacity_ = 0;  // vertices the buffer holds
+    std::vector<RunSlot> slots_;
     std::vector<GpuMesh> meshes_;   // handle id - 1
     std::vector<GLuint> textures_;  // handle id - 1
     // Scratch kept across frames so that a steady frame does not allocate.
@@ -99,11 +112,12 @@ private:
     std::vector<GlyphQuad> glyphs_;
     std::vector<std::uint32_t> opaque_, transparent_;
     std::vector<float> depth_;
+    std::vector<InstanceData> instances_;
+    std::vector<InstanceRun> runs_;
     Vector3 cameraRight_, cameraUp_, cameraPosition_;
     RenderStats stats_;
     struct Uniforms {
-        GLint viewProjection, model, normalMatrix, uvOffset, color, texture, hasTexture, toLight,
-            lightColor, ambient, cameraPosition;
+        GLint viewProjection, texture, hasTexture, toLight, lightColor, ambient, cameraPosition;
         GLint flatViewProjection, flatTexture, flatMode;
     } u_{};
 };

@@ -9,18 +9,22 @@ inline constexpr const char* kLitVertex = R"(#version 300 es
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
+// Per instance.
+layout(location = 3) in mat4 aModel;
+layout(location = 7) in mat3 aNormalMatrix;
+layout(location = 10) in vec4 aColor;
+layout(location = 11) in vec2 aUvOffset;
 uniform mat4 uViewProjection;
-uniform mat4 uModel;
-uniform mat3 uNormalMatrix;
-uniform vec2 uUvOffset;
 out vec3 vNormal;
 out vec3 vWorld;
 out vec2 vUv;
+flat out vec4 vColor;
 void main() {
-    vec4 world = uModel * vec4(aPosition, 1.0);
+    vec4 world = aModel * vec4(aPosition, 1.0);
     vWorld = world.xyz;
-    vNormal = uNormalMatrix * aNormal;
-    vUv = aUv + uUvOffset;
+    vNormal = aNormalMatrix * aNormal;
+    vUv = aUv + aUvOffset;
+    vColor = aColor;
     gl_Position = uViewProjection * world;
 }
 )";
@@ -30,7 +34,7 @@ precision highp float;
 in vec3 vNormal;
 in vec3 vWorld;
 in vec2 vUv;
-uniform vec4 uColor;
+flat in vec4 vColor;
 uniform sampler2D uTexture;
 uniform bool uHasTexture;
 uniform vec3 uToLight;
@@ -41,12 +45,13 @@ out vec4 fragColor;
 void main() {
     vec3 n = normalize(vNormal);
     if (!gl_FrontFacing) n = -n;
-    vec4 base = uColor;
+    vec4 base = vColor;
     if (uHasTexture) base *= texture(uTexture, vUv);
     float diffuse = max(dot(n, uToLight), 0.0);
     vec3 ambient = uAmbient * (0.8 + 0.2 * n.y);
     vec3 toEye = normalize(uCameraPosition - vWorld);
-    float rim = pow(1.0 - max(dot(n, toEye), 0.0), 3.0) * 0.2;
+    float edge = 1.0 - max(dot(n, toEye), 0.0);
+    float rim = edge * edge * edge * 0.2;
     vec3 color = base.rgb * (ambient + uLightColor * diffuse) + vec3(rim);
     fragColor = vec4(min(color, vec3(1.0)), base.a);
 }
