@@ -1,5 +1,7 @@
 #include "render/Renderer.h"
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
@@ -23,6 +25,15 @@ enum FlatMode { kPlain = 0, kTextured = 1, kGlyphs = 2, kDot = 3 };
 constexpr GLuint kModelAttribute = 3, kNormalAttribute = 7, kColorAttribute = 10,
                  kUvOffsetAttribute = 11;
 constexpr GLuint kFirstInstanceAttribute = kModelAttribute, kEndInstanceAttributes = 12;
+
+// A software OpenGL driver allocates and frees its vertex buffers on every draw. With the C
+// library's default, the freed top of the heap goes back to the system each frame and comes back
+// as fresh pages to fault in, which costs about half of a busy frame. Keep it.
+void KeepFreedHeap() {
+    constexpr int kKeep = 64 << 20;
+    static const bool done = (mallopt(M_TRIM_THRESHOLD, kKeep), true);
+    (void)done;
+}
 
 GLuint UploadAtlas(const Font& font) {
     GLuint t = 0;
@@ -50,6 +61,7 @@ CanvasMetrics MeasureCanvas(const CanvasSettings& s, int fw, int fh) {
 
 Renderer::Renderer(const RendererOptions& options)
     : regular_(Font::Load(options.regularFont)), bold_(Font::Load(options.boldFont)) {
+    KeepFreedHeap();
     litProgram_ = BuildProgram("lit", Shaders::kLitVertex, Shaders::kLitFragment);
     flatProgram_ = BuildProgram("flat", Shaders::kFlatVertex, Shaders::kFlatFragment);
     const auto lit = [&](const char* n) { return glGetUniformLocation(litProgram_, n); };
