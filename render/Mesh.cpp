@@ -7,7 +7,7 @@
 namespace Vintrel::Render {
 namespace {
 
-constexpr int kSegments = 32;
+constexpr int kSegments = 24;
 
 // Adds a triangle facing the way its vertex normals point, whatever order the caller gave.
 void AddTriangle(MeshData& m, std::uint32_t a, std::uint32_t b, std::uint32_t c) {
@@ -114,7 +114,7 @@ MeshData Cone() {
     std::vector<ProfilePoint> p = {
         {0, -0.5f, 0, -1}, {radius, -0.5f, 0, -1}, {radius, -0.5f, nr, ny}};
     const float start = std::atan2(ny, nr);
-    constexpr int kArc = 6;
+    constexpr int kArc = 3;
     for (int i = 0; i <= kArc; ++i) {
         const float a = start + (Mathf::Pi / 2 - start) * static_cast<float>(i) / kArc;
         const float c = i == kArc ? 0.0f : std::cos(a);
@@ -125,7 +125,7 @@ MeshData Cone() {
 
 MeshData Sphere() {
     std::vector<ProfilePoint> p;
-    constexpr int kRings = 16;
+    constexpr int kRings = 12;
     for (int i = 0; i <= kRings; ++i) {
         const float a = -Mathf::Pi / 2 + Mathf::Pi * static_cast<float>(i) / kRings;
         const float c = (i == 0 || i == kRings) ? 0.0f : std::cos(a);
