@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/TextParsing.h"
 #include "host/input/ScriptedInput.h"
 
 namespace Vintrel::App {
@@ -22,11 +23,7 @@ struct RunFlags {
     std::optional<std::string> contentDir;
 };
 
-template <class T>
-bool ParseNumber(std::string_view text, T& out) {
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
-    return ec == std::errc() && end == text.data() + text.size();
-}
+using Text::ParseNumber;
 
 enum class FlagParse { Taken, NotOurs, Bad };
 

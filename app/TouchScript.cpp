@@ -1,5 +1,7 @@
 #include "app/TouchScript.h"
 
+#include "core/TextParsing.h"
+
 #include <charconv>
 #include <cmath>
 #include <stdexcept>
@@ -9,22 +11,6 @@
 namespace Vintrel::App {
 
 namespace {
-
-std::vector<std::string_view> Words(std::string_view line) {
-    std::vector<std::string_view> out;
-    std::size_t i = 0;
-    while (i < line.size()) {
-        while (i < line.size() && (line[i] == ' ' || line[i] == '\t' || line[i] == '\r'))
-            ++i;
-        std::size_t j = i;
-        while (j < line.size() && line[j] != ' ' && line[j] != '\t' && line[j] != '\r')
-            ++j;
-        if (j > i)
-            out.push_back(line.substr(i, j - i));
-        i = j;
-    }
-    return out;
-}
 
 bool Number(std::string_view w, double& out) {
     const auto [end, ec] = std::from_chars(w.data(), w.data() + w.size(), out);
@@ -52,7 +38,7 @@ void AppendTouchScript(Host::ScriptedInput& input, std::string_view script,
         ++lineNumber;
         if (const auto hash = line.find('#'); hash != std::string_view::npos)
             line = line.substr(0, hash);
-        const std::vector<std::string_view> w = Words(line);
+        const std::vector<std::string_view> w = Text::Words(line);
         if (w.empty())
             continue;
         auto fail = [&](const std::string& what) {

@@ -1,48 +1,16 @@
 #include "host/input/ScriptedInput.h"
 
+#include "core/TextParsing.h"
+
 #include <charconv>
 #include <stdexcept>
 #include <string>
 
 namespace Vintrel::Host {
 
-namespace {
-
-std::vector<std::string_view> Split(std::string_view s, char sep) {
-    std::vector<std::string_view> out;
-    std::size_t start = 0;
-    while (start <= s.size()) {
-        const std::size_t end = std::min(s.find(sep, start), s.size());
-        out.push_back(s.substr(start, end - start));
-        start = end + 1;
-    }
-    return out;
-}
-
-std::vector<std::string_view> Words(std::string_view s) {
-    std::vector<std::string_view> out;
-    std::size_t i = 0;
-    while (i < s.size()) {
-        while (i < s.size() && (s[i] == ' ' || s[i] == '\t' || s[i] == '\r'))
-            ++i;
-        std::size_t j = i;
-        while (j < s.size() && s[j] != ' ' && s[j] != '\t' && s[j] != '\r')
-            ++j;
-        if (j > i)
-            out.push_back(s.substr(i, j - i));
-        i = j;
-    }
-    return out;
-}
-
-template <class T>
-bool ParseNumber(std::string_view word, T& out) {
-    const char* end = word.data() + word.size();
-    auto [ptr, ec] = std::from_chars(word.data(), end, out);
-    return ec == std::errc() && ptr == end;
-}
-
-}  // namespace
+using Text::ParseNumber;
+using Text::Split;
+using Text::Words;
 
 void ScriptedInput::Push(std::vector<RawFinger> frame, int repeat) {
     for (int i = 0; i < repeat; ++i)

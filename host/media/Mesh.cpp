@@ -1,5 +1,7 @@
 #include "host/media/Mesh.h"
 
+#include "core/TextParsing.h"
+
 #include <charconv>
 #include <map>
 #include <stdexcept>
@@ -19,26 +21,10 @@ std::unique_ptr<Mesh> Mesh::Copy() const {
 
 namespace {
 
-std::vector<std::string_view> Words(std::string_view s) {
-    std::vector<std::string_view> out;
-    std::size_t i = 0;
-    while (i < s.size()) {
-        while (i < s.size() && (s[i] == ' ' || s[i] == '\t' || s[i] == '\r'))
-            ++i;
-        std::size_t j = i;
-        while (j < s.size() && s[j] != ' ' && s[j] != '\t' && s[j] != '\r')
-            ++j;
-        if (j > i)
-            out.push_back(s.substr(i, j - i));
-        i = j;
-    }
-    return out;
-}
-
+using Text::Words;
 template <class T>
 bool Number(std::string_view w, T& out) {
-    auto [p, ec] = std::from_chars(w.data(), w.data() + w.size(), out);
-    return ec == std::errc() && p == w.data() + w.size();
+    return Text::ParseNumber(w, out);
 }
 
 }  // namespace
