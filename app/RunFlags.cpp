@@ -8,12 +8,7 @@ namespace Vintrel::App {
 FlagParse ParseRunFlag(std::span<const std::string> args, std::size_t& i, RunFlags& flags,
                        std::string& error) {
     const std::string& a = args[i];
-    auto value = [&](std::string& out) {
-        if (i + 1 >= args.size())
-            return false;
-        out = args[++i];
-        return true;
-    };
+    auto value = [&](std::string& out) { return TakeValue(args, i, out); };
     auto bad = [&](std::string what) {
         error = std::move(what);
         return FlagParse::Bad;

@@ -25,6 +25,14 @@ struct RunFlags {
 
 using Text::ParseNumber;
 
+// The value after the flag at args[i]: advances i and fills `out`; false when none follows.
+inline bool TakeValue(std::span<const std::string> args, std::size_t& i, std::string& out) {
+    if (i + 1 >= args.size())
+        return false;
+    out = args[++i];
+    return true;
+}
+
 enum class FlagParse { Taken, NotOurs, Bad };
 
 // Takes args[i] (and the value after it, advancing i) when it is one of the shared flags;

@@ -36,12 +36,7 @@ std::optional<Options> Parse(std::span<const std::string> args) {
     };
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
-        auto value = [&](std::string& out) {
-            if (i + 1 >= args.size())
-                return false;
-            out = args[++i];
-            return true;
-        };
+        auto value = [&](std::string& out) { return TakeValue(args, i, out); };
         std::string v;
         std::string error;
         if (const FlagParse shared = ParseRunFlag(args, i, o, error);
