@@ -84,7 +84,7 @@ bool GameSession::OpenScene(std::string_view scene, std::string& error) {
         }
         return true;
     }
-    if (scenes_->buildList().IndexOfName(scene) < 0) {
+    if (scenes_->buildList().IndexOfName(scene) < 0 && !scenes_->buildList().FindScreen(scene)) {
         error = "there is no scene named '" + std::string(scene) + "' in the build list";
         return false;
     }

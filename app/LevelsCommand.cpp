@@ -93,9 +93,11 @@ int RunLevels(std::span<const std::string> args, std::ostream& out, std::ostream
         files = AllContentFiles(*content);
         try {
             const Host::BuildList list = Host::BuildList::Read(*content);
-            for (const auto& e : list.entries()) {
-                if (!Host::FileExists(*content / e.path))
-                    messages.push_back("content/build.json: no scene file '" + e.path + "'");
+            for (const auto* entries : {&list.entries(), &list.screens()}) {
+                for (const auto& e : *entries) {
+                    if (!Host::FileExists(*content / e.path))
+                        messages.push_back("content/build.json: no scene file '" + e.path + "'");
+                }
             }
         } catch (const Host::SceneFileError& e) {
             messages.insert(messages.end(), e.messages().begin(), e.messages().end());

@@ -327,8 +327,20 @@ void World::SwitchScene() {
     RemoveDestroyedObjects();
     active_ = std::move(next);
     time_.timeSinceLevelLoad = 0;
-    for (GameObject* root : active_->rootObjects())
-        Activate(*root);
+    // The whole scene is live before the first Awake, so that a component waking in an early
+    // root finds the objects of later roots (a save restoring every saveable entity, a display
+    // looking up its manager).
+    const std::vector<GameObject*> roots = active_->rootObjects();
+    for (GameObject* root : roots) {
+        root->VisitTree(true, [](const GameObject& o) {
+            const_cast<GameObject&>(o).live_ = true;
+            return true;
+        });
+    }
+    for (GameObject* root : roots) {
+        if (root->activeInHierarchy())
+            Wake(*root);
+    }
     for (auto& s : services_)
         s->SceneChanged(*this);
 }

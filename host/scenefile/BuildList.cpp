@@ -18,27 +18,46 @@ BuildList BuildList::Read(const std::filesystem::path& contentRoot,
         throw SceneFileError({display + ": " + error});
     if (!doc->is_object() || !doc->contains("scenes") || !(*doc)["scenes"].is_array())
         throw SceneFileError({display + ": expected {\"scenes\": [\"scenes/....json\", ...]}"});
-    std::vector<BuildListEntry> entries;
     std::vector<std::string> errors;
-    for (const Json& s : (*doc)["scenes"]) {
-        if (!s.is_string()) {
-            errors.push_back(display + ": scene " + std::to_string(entries.size()) +
-                             ": expected a file path, got " + Quote(s));
-            continue;
+    // Each entry's name is the scene file's "name" when it has one, else the file's stem.
+    auto readEntries = [&](const Json& list, const char* what) {
+        std::vector<BuildListEntry> out;
+        for (const Json& s : list) {
+            if (!s.is_string()) {
+                errors.push_back(display + ": " + what + " " + std::to_string(out.size()) +
+                                 ": expected a file path, got " + Quote(s));
+                continue;
+            }
+            BuildListEntry e{s.get<std::string>(),
+                             std::filesystem::path(s.get<std::string>()).stem()};
+            if (FileExists(contentRoot / e.path)) {
+                std::string ignored;
+                std::optional<Json> scene = ParseJson(ReadFile(contentRoot / e.path), ignored);
+                if (scene && scene->is_object() && scene->contains("name") &&
+                    (*scene)["name"].is_string() && !(*scene)["name"].get<std::string>().empty())
+                    e.name = (*scene)["name"].get<std::string>();
+            }
+            out.push_back(std::move(e));
         }
-        BuildListEntry e{s.get<std::string>(), std::filesystem::path(s.get<std::string>()).stem()};
-        if (FileExists(contentRoot / e.path)) {
-            std::string ignored;
-            std::optional<Json> scene = ParseJson(ReadFile(contentRoot / e.path), ignored);
-            if (scene && scene->is_object() && scene->contains("name") &&
-                (*scene)["name"].is_string() && !(*scene)["name"].get<std::string>().empty())
-                e.name = (*scene)["name"].get<std::string>();
-        }
-        entries.push_back(std::move(e));
+        return out;
+    };
+    std::vector<BuildListEntry> entries = readEntries((*doc)["scenes"], "scene");
+    std::vector<BuildListEntry> screens;
+    if (doc->contains("screens")) {
+        if ((*doc)["screens"].is_array())
+            screens = readEntries((*doc)["screens"], "screen");
+        else
+            errors.push_back(display + ": \"screens\" must be a list of scene file paths, got " +
+                             Quote((*doc)["screens"]));
+    }
+    for (const auto& [key, value] : doc->items()) {
+        if (key != "scenes" && key != "screens")
+            errors.push_back(display + ": unknown key \"" + key +
+                             "\" (a build list has \"scenes\" and \"screens\")");
     }
     if (!errors.empty())
         throw SceneFileError(std::move(errors));
-    return BuildList(std::move(entries));
+    return BuildList(std::move(entries), std::move(screens));
 }
 
 const BuildListEntry* BuildList::At(int buildIndex) const {
@@ -53,6 +72,14 @@ int BuildList::IndexOfName(std::string_view name) const {
             return static_cast<int>(i);
     }
     return -1;
+}
+
+const BuildListEntry* BuildList::FindScreen(std::string_view name) const {
+    for (const BuildListEntry& e : screens_) {
+        if (e.name == name)
+            return &e;
+    }
+    return nullptr;
 }
 
 int BuildList::IndexOfPath(std::string_view path) const {

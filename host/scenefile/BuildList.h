@@ -1,7 +1,9 @@
 #pragma once
 // The build list: the scenes of the game in order (content/build.json,
-// {"scenes": ["scenes/startup.json", "scenes/level1.json"]}); a scene's build index is its
-// position, its name the file's "name" or else the file's stem.
+// {"scenes": ["scenes/startup.json", "scenes/level1.json"], "screens": ["scenes/main-menu.json"]});
+// a scene's build index is its position, its name the file's "name" or else the file's stem.
+// Screens (menus) are loaded by name only: they have no build index, so they never count as
+// levels in the level order.
 
 #include <filesystem>
 #include <optional>
@@ -19,7 +21,9 @@ struct BuildListEntry {
 class BuildList {
 public:
     BuildList() = default;
-    explicit BuildList(std::vector<BuildListEntry> entries) : entries_(std::move(entries)) {}
+    explicit BuildList(std::vector<BuildListEntry> entries,
+                       std::vector<BuildListEntry> screens = {})
+        : entries_(std::move(entries)), screens_(std::move(screens)) {}
 
     // Reads content/build.json and the names of its scenes. Throws SceneFileError naming the
     // file when it is missing or malformed (a scene file that is missing keeps its stem; its
@@ -35,8 +39,13 @@ public:
     int IndexOfPath(std::string_view path) const;
     const std::vector<BuildListEntry>& entries() const { return entries_; }
 
+    // A screen by name, or nullptr.
+    const BuildListEntry* FindScreen(std::string_view name) const;
+    const std::vector<BuildListEntry>& screens() const { return screens_; }
+
 private:
     std::vector<BuildListEntry> entries_;
+    std::vector<BuildListEntry> screens_;
 };
 
 }  // namespace Vintrel::Host

@@ -43,11 +43,12 @@ bool SceneManager::LoadScene(int buildIndex) {
 
 bool SceneManager::LoadScene(std::string_view name) {
     const int index = buildList_.IndexOfName(name);
-    if (index < 0) {
-        files_.world().LogError("no scene named '" + std::string(name) + "' in the build list");
-        return false;
-    }
-    return LoadScene(index);
+    if (index >= 0)
+        return LoadScene(index);
+    if (const BuildListEntry* screen = buildList_.FindScreen(name))
+        return LoadSceneFile(screen->path);
+    files_.world().LogError("no scene named '" + std::string(name) + "' in the build list");
+    return false;
 }
 
 bool SceneManager::LoadSceneFile(std::string_view path) {
@@ -66,8 +67,13 @@ std::shared_ptr<const AsyncOperation> SceneManager::StartAsync(int buildIndex) {
                                 " (the build list has " + std::to_string(sceneCount()) + ")");
         return nullptr;
     }
-    auto load = std::make_unique<AsyncLoad>(AsyncLoad{
-        std::make_shared<AsyncOperation>(), ScenePreparation(files_, entry->path), buildIndex});
+    return StartAsync(entry->path, buildIndex);
+}
+
+std::shared_ptr<const AsyncOperation> SceneManager::StartAsync(const std::string& path,
+                                                               int buildIndex) {
+    auto load = std::make_unique<AsyncLoad>(
+        AsyncLoad{std::make_shared<AsyncOperation>(), ScenePreparation(files_, path), buildIndex});
     std::shared_ptr<const AsyncOperation> handle = load->operation;
     loads_.push_back(std::move(load));
     return handle;
@@ -79,11 +85,12 @@ std::shared_ptr<const AsyncOperation> SceneManager::LoadSceneAsync(int buildInde
 
 std::shared_ptr<const AsyncOperation> SceneManager::LoadSceneAsync(std::string_view name) {
     const int index = buildList_.IndexOfName(name);
-    if (index < 0) {
-        files_.world().LogError("no scene named '" + std::string(name) + "' in the build list");
-        return nullptr;
-    }
-    return StartAsync(index);
+    if (index >= 0)
+        return StartAsync(index);
+    if (const BuildListEntry* screen = buildList_.FindScreen(name))
+        return StartAsync(screen->path, -1);
+    files_.world().LogError("no scene named '" + std::string(name) + "' in the build list");
+    return nullptr;
 }
 
 void SceneManager::AfterCleanupPhase(World& world) {

@@ -46,7 +46,8 @@ public:
     int activeSceneBuildIndex() const;
 
     // Replace the open scene at the end of this frame; false (with an error logged) when the
-    // scene is not in the build list or its file has errors.
+    // scene is not in the build list or its file has errors. A name may also be a screen's
+    // (see BuildList), which opens with build index -1.
     bool LoadScene(int buildIndex);
     bool LoadScene(std::string_view name);
     // A scene file by path, in the build list or not (its build index is -1 then): for tools.
@@ -67,6 +68,7 @@ private:
     };
     bool Switch(std::shared_ptr<const PreparedScene> prepared, int buildIndex);
     std::shared_ptr<const AsyncOperation> StartAsync(int buildIndex);
+    std::shared_ptr<const AsyncOperation> StartAsync(const std::string& path, int buildIndex);
 
     SceneFiles& files_;
     BuildList buildList_;

@@ -3,6 +3,7 @@
 #include "host/Description.h"
 #include "host/World.h"
 #include "host/input/InputService.h"
+#include "host/ui/ActiveSwitch.h"
 #include "host/ui/Button.h"
 #include "host/ui/Canvas.h"
 #include "host/ui/Image.h"
@@ -40,6 +41,7 @@ void RegisterUiComponents(ComponentRegistry& registry) {
     registry.Add<ScrollRect>("Vintrel.Host.Ui.ScrollRect");
     registry.Add<VerticalLayoutGroup>("Vintrel.Host.Ui.VerticalLayoutGroup");
     registry.Add<TextLabel>("Vintrel.Host.Ui.TextLabel");
+    registry.Add<ActiveSwitch>("Vintrel.Host.Ui.ActiveSwitch");
 }
 
 void AddUiServices(World& world) {

@@ -258,6 +258,20 @@ TEST(World, SceneSwitchKeepsObjectsKeptAcrossLoadsAndMakesFreshComponents) {
     EXPECT_DOUBLE_EQ(w.time().timeSinceLevelLoad, 0.0);
 }
 
+TEST(World, EveryObjectOfANewSceneIsFoundFromTheFirstAwake) {
+    struct Seeker : ComponentOf<Seeker> {
+        bool found = false;
+        void Awake() override { found = world().FindObjectOfType<Holder>() != nullptr; }
+    };
+    World w;
+    w.RequestSceneSwitch("Level", 1, [](World& world, Scene& scene) {
+        world.CreateDormantObject("First", scene).AddComponent<Seeker>();
+        world.CreateDormantObject("Last", scene).AddComponent<Holder>();
+    });
+    w.Step(0.1f);
+    EXPECT_TRUE(w.FindObjectOfType<Seeker>()->found);
+}
+
 TEST(World, FailedSceneBuildLeavesTheOpenSceneAsItWas) {
     std::vector<std::string> errors;
     World w;

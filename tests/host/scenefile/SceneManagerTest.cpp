@@ -10,7 +10,10 @@ struct Manager : SceneFixture {
     SceneManager* manager = nullptr;
     Manager() {
         content.Write("build.json",
-                      R"({"scenes": ["scenes/start.json", "scenes/one.json", "scenes/bad.json"]})");
+                      R"({"scenes": ["scenes/start.json", "scenes/one.json", "scenes/bad.json"],
+                          "screens": ["scenes/menu.json"]})");
+        content.Write("scenes/menu.json",
+                      R"({"name": "Main Menu", "objects": [{"name": "Menu"}]})");
         content.Write("scenes/start.json", R"({"objects": [{"name": "Boot"}]})");
         content.Write("scenes/one.json", R"({"name": "Level One", "objects": [{"name": "Runner",
             "components": [{"type": "Demo.Mover", "fields": {"lives": 7}}]}]})");
@@ -117,6 +120,42 @@ TEST_F(Manager, LoadsAFileOutsideTheBuildList) {
     ASSERT_TRUE(manager->LoadSceneFile("scenes/one.json"));
     Frame();
     EXPECT_EQ(manager->activeSceneBuildIndex(), 1);
+}
+
+// A menu opens by name, at once or over frames, without taking a place in the level order.
+TEST_F(Manager, ScreensOpenByNameWithoutABuildIndex) {
+    EXPECT_EQ(manager->sceneCount(), 3);
+    ASSERT_TRUE(manager->LoadScene("Main Menu"));
+    Frame();
+    EXPECT_EQ(world->activeScene().name(), "Main Menu");
+    EXPECT_EQ(manager->activeSceneBuildIndex(), -1);
+    ASSERT_TRUE(manager->LoadScene(1));
+    Frame();
+    auto op = manager->LoadSceneAsync("Main Menu");
+    ASSERT_NE(op, nullptr);
+    for (int i = 0; i < 10 && !op->isDone(); ++i)
+        Frame();
+    EXPECT_FALSE(op->failed());
+    EXPECT_EQ(RootNames(), std::vector<std::string>{"Menu"});
+    EXPECT_EQ(manager->activeSceneBuildIndex(), -1);
+}
+
+TEST(BuildListFile, MistakesInTheScreensListAreNamed) {
+    ContentDir content;
+    for (const auto& [text, expected] : std::vector<std::pair<std::string, std::string>>{
+             {R"({"scenes": [], "screens": "scenes/menu.json"})",
+              "\"screens\" must be a list of scene file paths"},
+             {R"({"scenes": [], "screens": [3]})", "screen 0: expected a file path, got 3"},
+             {R"({"scenes": [], "menus": []})", "unknown key \"menus\""}}) {
+        content.Write("build.json", text);
+        try {
+            BuildList::Read(content.root());
+            ADD_FAILURE() << "no error for " << text;
+        } catch (const SceneFileError& e) {
+            ASSERT_FALSE(e.messages().empty());
+            EXPECT_NE(e.messages()[0].find(expected), std::string::npos) << e.messages()[0];
+        }
+    }
 }
 
 }  // namespace

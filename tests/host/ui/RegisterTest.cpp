@@ -24,6 +24,7 @@ TEST(RegisterTest, EveryWidgetAndMediaComponentIsRegisteredWithItsFields) {
         {"Vintrel.Host.Ui.ScrollRect", "content"},
         {"Vintrel.Host.Ui.VerticalLayoutGroup", "padding"},
         {"Vintrel.Host.Ui.TextLabel", "text"},
+        {"Vintrel.Host.Ui.ActiveSwitch", "target"},
         {"Vintrel.Host.Media.Camera", "fieldOfView"},
         {"Vintrel.Host.Media.MeshFilter", "mesh"},
         {"Vintrel.Host.Media.MeshRenderer", "material"},
