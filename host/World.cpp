@@ -341,8 +341,7 @@ void World::SwitchScene() {
         if (root->activeInHierarchy())
             Wake(*root);
     }
-    for (auto& s : services_)
-        s->SceneChanged(*this);
+    ForEachService(&WorldService::SceneChanged);
 }
 
 // --- Frame ------------------------------------------------------------------------------
@@ -366,28 +365,44 @@ void World::RunStartPhase() {
 }
 
 void World::RunUpdatePhase(bool late) {
+    // The walk is over the objects live when the phase began: a hook may create objects (they
+    // wait a frame) or move one to the kept-across-loads scene (it is not visited twice, and
+    // its neighbours are not skipped). Nothing is freed before the cleanup phase, so the
+    // pointers stay good; the buffer is kept between phases so that a steady frame does not
+    // allocate.
+    std::vector<GameObject*> walk = std::move(updateWalk_);
+    walk.clear();
     for (Scene* s : {active_.get(), &persistent_}) {
-        auto& objs = s->objects_;
-        const std::size_t count = objs.size();  // objects made during the phase wait a frame
-        for (std::size_t i = 0; i < count && i < objs.size(); ++i) {
-            GameObject& o = *objs[i];
-            if (!o.live_ || o.dead_ || !o.activeInHierarchy())
+        for (const auto& o : s->objects_)
+            walk.push_back(o.get());
+    }
+    for (GameObject* object : walk) {
+        GameObject& o = *object;
+        if (!o.live_ || o.dead_ || !o.activeInHierarchy())
+            continue;
+        // Components added during the phase wait for the next frame.
+        const std::size_t n = o.components_.size();
+        for (std::size_t k = 0; k < n && k < o.components_.size(); ++k) {
+            Component& c = *o.components_[k];
+            if (!c.started_ || !c.enabled_ || c.destroyed_ || !o.activeInHierarchy())
                 continue;
-            const std::size_t n = o.components_.size();
-            for (std::size_t k = 0; k < n && k < o.components_.size(); ++k) {
-                Component& c = *o.components_[k];
-                if (!c.started_ || !c.enabled_ || c.destroyed_ || !o.activeInHierarchy())
-                    continue;
-                if (late) {
-                    Guard(c, "LateUpdate", [&] { c.LateUpdate(); });
-                } else {
-                    Guard(c, "Update", [&] { c.Update(); });
-                }
+            if (late) {
+                Guard(c, "LateUpdate", [&] { c.LateUpdate(); });
+            } else {
+                Guard(c, "Update", [&] { c.Update(); });
             }
         }
-        if (s != &persistent_ && s != active_.get())
-            break;
     }
+    updateWalk_ = std::move(walk);
+}
+
+void World::ForEachService(void (WorldService::*phase)(World&)) {
+    // A hook may create a service on first use while the list is walked, which can move the
+    // list's storage: walk by index over the services present when the walk began. A service
+    // added during the walk takes part from the next phase on. Services are never removed.
+    const std::size_t count = services_.size();
+    for (std::size_t i = 0; i < count; ++i)
+        (services_[i].get()->*phase)(*this);
 }
 
 void World::Step(float unscaledDelta) {
@@ -398,26 +413,21 @@ void World::Step(float unscaledDelta) {
     time_.realtimeSinceStartup += unscaledDelta;
     ++time_.frameCount;
 
-    for (auto& s : services_)
-        s->InputPhase(*this);
+    ForEachService(&WorldService::InputPhase);
     RunStartPhase();
-    for (auto& s : services_)
-        s->PhysicsPhase(*this);
+    ForEachService(&WorldService::PhysicsPhase);
     RunUpdatePhase(false);
     routines_.RunFramePhase();
     tweens_.RunFramePhase(time_.deltaTime);
     RunUpdatePhase(true);
-    for (auto& s : services_)
-        s->LateUpdatePhase(*this);
+    ForEachService(&WorldService::LateUpdatePhase);
     RunPendingDestroys();
     if (pendingSwitch_)
         SwitchScene();
-    for (auto& s : services_)
-        s->AfterCleanupPhase(*this);
+    ForEachService(&WorldService::AfterCleanupPhase);
     if (render_)
         render_(*this);
-    for (auto& s : services_)
-        s->RenderPhase(*this);
+    ForEachService(&WorldService::RenderPhase);
     routines_.RunEndOfFramePhase();
 }
 

@@ -219,6 +219,7 @@ private:
     void QueueStart(Component& c);
     void RunStartPhase();
     void RunUpdatePhase(bool late);
+    void ForEachService(void (WorldService::*phase)(World&));
     void RunPendingDestroys();
     void DestroyNow(GameObject& object);
     void DestroyComponentNow(Component& component);
@@ -239,6 +240,7 @@ private:
     RoutineScheduler routines_{*this};
     TweenScheduler tweens_{*this};
     std::vector<Ref<Component>> startQueue_;
+    std::vector<GameObject*> updateWalk_;  // reused by every Update and LateUpdate phase
     std::vector<PendingDestroy> pendingDestroys_;
     std::unique_ptr<PendingSwitch> pendingSwitch_;
     std::vector<std::unique_ptr<WorldService>> services_;

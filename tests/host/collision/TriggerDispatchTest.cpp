@@ -7,6 +7,7 @@
 #include "host/collision/Collider.h"
 #include "host/collision/PhysicsService.h"
 #include "host/collision/Rigidbody.h"
+#include "host/input/ApplicationFocus.h"
 
 using namespace Vintrel;
 using namespace Vintrel::Host;
@@ -173,4 +174,23 @@ TEST(Rigidbody, SimulatedBodiesFallAndMoveTheirObjects) {
     const float y = ball.transform().position().y;
     world.Step(1.0f / 60);
     EXPECT_FLOAT_EQ(ball.transform().position().y, y);
+}
+
+// A hook that creates a service on first use (here the focus service) grows the world's
+// service list while the physics phase walks it.
+TEST_F(TriggerDispatch, AHandlerMayCreateAServiceOnFirstUse) {
+    GameObject& a = Cone("A", 0, false);
+    Cone("B", 0.5f, true);
+    struct Idle : WorldService {};
+    world.AddService<Idle>();  // one after physics, so that the walk goes on past the handler
+    int asked = 0;
+    a.GetComponent<ContactLog>()->onEnter = [&](ContactLog& self, Collider&) {
+        asked += ApplicationFocusOf(self.world()).isHidden() ? 0 : 1;
+    };
+    Frame();
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(log.size(), 4u);
+    ASSERT_NE(world.FindService<ApplicationFocus>(), nullptr);
+    Frame();  // the new service takes part in every phase from now on
+    EXPECT_EQ(log.size(), 4u);
 }
