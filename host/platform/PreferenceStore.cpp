@@ -4,6 +4,7 @@
 
 #include <climits>
 #include <cstdio>
+#include <exception>
 #include <utility>
 
 #include "host/platform/PlatformError.h"
@@ -50,13 +51,6 @@ std::string ColumnText(sqlite3_stmt* statement, int column) {
     return text ? std::string(text, static_cast<std::size_t>(bytes)) : std::string();
 }
 
-PreferenceValue ColumnValue(sqlite3_stmt* statement, int column) {
-    if (sqlite3_column_type(statement, column) == SQLITE_INTEGER) {
-        return static_cast<std::int64_t>(sqlite3_column_int64(statement, column));
-    }
-    return ColumnText(statement, column);
-}
-
 const char* TypeName(int sqliteType) {
     switch (sqliteType) {
         case SQLITE_INTEGER:
@@ -72,6 +66,18 @@ const char* TypeName(int sqliteType) {
     }
 }
 
+bool IsLocked(int rc) {
+    const int primary = rc & 0xFF;
+    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+}
+
+// "2 s", "0.05 s"
+std::string Seconds(std::chrono::milliseconds wait) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%g s", static_cast<double>(wait.count()) / 1000.0);
+    return buffer;
+}
+
 }  // namespace
 
 void PreferenceStore::CloseDatabase::operator()(sqlite3* db) const {
@@ -82,7 +88,10 @@ void PreferenceStore::FinalizeStatement::operator()(sqlite3_stmt* statement) con
 }
 
 PreferenceStore::PreferenceStore(std::filesystem::path file, PreferenceProblemHandler onProblem)
-    : file_(std::move(file)), onProblem_(std::move(onProblem)) {
+    : PreferenceStore(std::move(file), PreferenceStoreOptions{.onProblem = std::move(onProblem)}) {}
+
+PreferenceStore::PreferenceStore(std::filesystem::path file, PreferenceStoreOptions options)
+    : file_(std::move(file)), options_(std::move(options)) {
     sqlite3* raw = nullptr;
     const int rc =
         sqlite3_open_v2(file_.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
@@ -91,7 +100,7 @@ PreferenceStore::PreferenceStore(std::filesystem::path file, PreferenceProblemHa
         Fail("cannot be opened");
     sqlite3_extended_result_codes(db_.get(), 1);
     // A tool and the game may touch the file at the same time; wait for the other's write.
-    sqlite3_busy_timeout(db_.get(), 2000);
+    sqlite3_busy_timeout(db_.get(), static_cast<int>(options_.lockWait.count()));
     CheckShape();
     select_ = Prepare("SELECT value FROM preferences WHERE key = ?1");
     upsert_ = Prepare(
@@ -99,26 +108,81 @@ PreferenceStore::PreferenceStore(std::filesystem::path file, PreferenceProblemHa
         "ON CONFLICT (key) DO UPDATE SET value = excluded.value");
     delete_ = Prepare("DELETE FROM preferences WHERE key = ?1");
     list_ = Prepare("SELECT key, value FROM preferences ORDER BY key");
+    // IMMEDIATE takes the write lock at once, so a busy file is found before any change.
+    begin_ = Prepare("BEGIN IMMEDIATE");
+    commit_ = Prepare("COMMIT");
+    rollback_ = Prepare("ROLLBACK");
+    Entries();  // learns every value, for the case that the file stops answering later
 }
 
 PreferenceStore::PreferenceStore(PreferenceStore&&) noexcept = default;
 PreferenceStore& PreferenceStore::operator=(PreferenceStore&&) noexcept = default;
-PreferenceStore::~PreferenceStore() = default;
+
+PreferenceStore::~PreferenceStore() {
+    if (db_ && !pending_.empty()) {
+        try {
+            WritePending();
+        } catch (...) {  // NOLINT(bugprone-empty-catch): a destructor has no one to tell
+        }
+    }
+}
+
+PreferenceStore::Batch::Batch(PreferenceStore& store)
+    : store_(store), before_(store.pending_), exceptions_(std::uncaught_exceptions()) {
+    ++store_.batchDepth_;
+}
+
+PreferenceStore::Batch::~Batch() {
+    if (std::uncaught_exceptions() > exceptions_)
+        store_.pending_ = std::move(before_);
+    if (--store_.batchDepth_ == 0) {
+        try {
+            store_.WritePending();
+        } catch (...) {  // NOLINT(bugprone-empty-catch): the changes stay kept in memory
+        }
+    }
+}
+
+std::string PreferenceStore::Reason(int rc) const {
+    if (IsLocked(rc))
+        return "it is locked by another program (waited " + Seconds(options_.lockWait) + ")";
+    return sqlite3_errstr(rc);
+}
 
 void PreferenceStore::Fail(std::string_view what) const {
-    std::string message = "preference store " + file_.string() + ": " + std::string(what);
-    if (db_ && sqlite3_errcode(db_.get()) != SQLITE_OK) {
-        message += ": ";
-        message += sqlite3_errmsg(db_.get());
+    std::string message = "preference store " + file_.string() + ": ";
+    const int rc = db_ ? sqlite3_extended_errcode(db_.get()) : SQLITE_OK;
+    if (IsLocked(rc)) {
+        // Not "invalid": the file is fine, another program just holds it.
+        message += Reason(rc) + "; close that program and try again";
+    } else {
+        message += what;
+        if (rc != SQLITE_OK) {
+            message += ": ";
+            message += sqlite3_errmsg(db_.get());
+        }
     }
     throw PlatformError(message);
 }
 
 void PreferenceStore::Report(std::string_view message) const {
-    if (onProblem_) {
-        onProblem_(message);
+    if (options_.onProblem) {
+        options_.onProblem(message);
     } else {
         std::fprintf(stderr, "vintrel: %.*s\n", static_cast<int>(message.size()), message.data());
+    }
+}
+
+void PreferenceStore::Unavailable(std::string_view what, std::string_view reason) {
+    const bool first = failure_.empty();
+    failure_ = "preference store " + file_.string() + ": " + std::string(what) + ": " +
+               std::string(reason);
+    if (!first)
+        return;
+    if (options_.onUnavailable) {
+        options_.onUnavailable(failure_);
+    } else {
+        std::fprintf(stderr, "vintrel: %s\n", failure_.c_str());
     }
 }
 
@@ -185,92 +249,192 @@ void PreferenceStore::CheckShape() {
     }
 }
 
-std::optional<PreferenceValue> PreferenceStore::GetValue(std::string_view key) {
+std::optional<PreferenceStore::Row> PreferenceStore::Read(std::string_view key) {
+    if (const auto it = pending_.find(key); it != pending_.end())
+        return it->second;
     ResetOnExit reset{select_.get()};
     BindText(select_.get(), 1, key);
     const int rc = sqlite3_step(select_.get());
-    if (rc == SQLITE_DONE)
+    if (rc == SQLITE_DONE) {
+        if (const auto it = known_.find(key); it != known_.end())
+            it->second.reset();
         return std::nullopt;
-    if (rc != SQLITE_ROW)
-        Fail("cannot read " + Quoted(key));
-    return ColumnValue(select_.get(), 0);
+    }
+    if (rc != SQLITE_ROW) {
+        // The last value seen stands in; the one before any change of ours is all we know.
+        Unavailable("cannot read " + Quoted(key), Reason(rc));
+        const auto it = known_.find(key);
+        return it == known_.end() ? std::nullopt : it->second;
+    }
+    if (!failure_.empty() && pending_.empty())
+        failure_.clear();  // the file answers again, and nothing waits to be written
+    Row row;
+    row.type = sqlite3_column_type(select_.get(), 0);
+    if (row.type == SQLITE_INTEGER)
+        row.integer = sqlite3_column_int64(select_.get(), 0);
+    else
+        row.text = ColumnText(select_.get(), 0);
+    known_.insert_or_assign(std::string(key), row);
+    return row;
+}
+
+std::optional<PreferenceValue> PreferenceStore::GetValue(std::string_view key) {
+    const std::optional<Row> row = Read(key);
+    if (!row)
+        return std::nullopt;
+    if (row->type == SQLITE_INTEGER)
+        return PreferenceValue(row->integer);
+    return PreferenceValue(row->text);
 }
 
 int PreferenceStore::GetInt(std::string_view key, int defaultValue) {
-    ResetOnExit reset{select_.get()};
-    BindText(select_.get(), 1, key);
-    const int rc = sqlite3_step(select_.get());
-    if (rc == SQLITE_DONE)
+    const std::optional<Row> row = Read(key);
+    if (!row)
         return defaultValue;
-    if (rc != SQLITE_ROW)
-        Fail("cannot read " + Quoted(key));
-    const int type = sqlite3_column_type(select_.get(), 0);
-    if (type == SQLITE_INTEGER) {
-        const sqlite3_int64 value = sqlite3_column_int64(select_.get(), 0);
-        if (value >= INT_MIN && value <= INT_MAX)
-            return static_cast<int>(value);
+    if (row->type == SQLITE_INTEGER) {
+        if (row->integer >= INT_MIN && row->integer <= INT_MAX)
+            return static_cast<int>(row->integer);
         Report("preference store " + file_.string() + ": key " + Quoted(key) + " holds " +
-               std::to_string(value) + ", outside 32 bits; using the default " +
+               std::to_string(row->integer) + ", outside 32 bits; using the default " +
                std::to_string(defaultValue));
         return defaultValue;
     }
     Report("preference store " + file_.string() + ": key " + Quoted(key) + " holds " +
-           TypeName(type) + ", not an integer; using the default " + std::to_string(defaultValue));
+           TypeName(row->type) + ", not an integer; using the default " +
+           std::to_string(defaultValue));
     return defaultValue;
 }
 
 std::string PreferenceStore::GetString(std::string_view key, std::string_view defaultValue) {
-    ResetOnExit reset{select_.get()};
-    BindText(select_.get(), 1, key);
-    const int rc = sqlite3_step(select_.get());
-    if (rc == SQLITE_DONE)
+    const std::optional<Row> row = Read(key);
+    if (!row)
         return std::string(defaultValue);
-    if (rc != SQLITE_ROW)
-        Fail("cannot read " + Quoted(key));
-    const int type = sqlite3_column_type(select_.get(), 0);
-    if (type == SQLITE_TEXT)
-        return ColumnText(select_.get(), 0);
+    if (row->type == SQLITE_TEXT)
+        return row->text;
     Report("preference store " + file_.string() + ": key " + Quoted(key) + " holds " +
-           TypeName(type) + ", not text; using the default \"" + std::string(defaultValue) + "\"");
+           TypeName(row->type) + ", not text; using the default \"" + std::string(defaultValue) +
+           "\"");
     return std::string(defaultValue);
 }
 
 bool PreferenceStore::HasKey(std::string_view key) {
-    return GetValue(key).has_value();
+    return Read(key).has_value();
 }
 
 void PreferenceStore::SetInt(std::string_view key, int value) {
-    ResetOnExit reset{upsert_.get()};
-    BindText(upsert_.get(), 1, key);
-    sqlite3_bind_int64(upsert_.get(), 2, value);
-    if (sqlite3_step(upsert_.get()) != SQLITE_DONE)
-        Fail("cannot store " + Quoted(key));
+    // A row that reads could not use is replaced, and said so: it was there for a reason.
+    if (const std::optional<Row> old = Read(key)) {
+        if (old->type != SQLITE_INTEGER || old->integer < INT_MIN || old->integer > INT_MAX) {
+            Report("preference store " + file_.string() + ": key " + Quoted(key) + " held " +
+                   (old->type == SQLITE_INTEGER
+                        ? std::to_string(old->integer) + ", outside 32 bits"
+                        : std::string(TypeName(old->type)) + ", not an integer") +
+                   "; replaced by " + std::to_string(value));
+        }
+    }
+    Write(key, Row{SQLITE_INTEGER, value, {}});
 }
 
 void PreferenceStore::SetString(std::string_view key, std::string_view value) {
-    ResetOnExit reset{upsert_.get()};
-    BindText(upsert_.get(), 1, key);
-    BindText(upsert_.get(), 2, value);
-    if (sqlite3_step(upsert_.get()) != SQLITE_DONE)
-        Fail("cannot store " + Quoted(key));
+    if (const std::optional<Row> old = Read(key); old && old->type != SQLITE_TEXT) {
+        Report("preference store " + file_.string() + ": key " + Quoted(key) + " held " +
+               TypeName(old->type) + ", not text; replaced by \"" + std::string(value) + "\"");
+    }
+    Length(value);
+    Write(key, Row{SQLITE_TEXT, 0, std::string(value)});
 }
 
 void PreferenceStore::DeleteKey(std::string_view key) {
-    ResetOnExit reset{delete_.get()};
-    BindText(delete_.get(), 1, key);
-    if (sqlite3_step(delete_.get()) != SQLITE_DONE)
-        Fail("cannot delete " + Quoted(key));
+    Write(key, std::nullopt);
+}
+
+void PreferenceStore::Write(std::string_view key, std::optional<Row> row) {
+    Length(key);
+    pending_.insert_or_assign(std::string(key), std::move(row));
+    if (batchDepth_ == 0)
+        WritePending();
+}
+
+bool PreferenceStore::Flush() {
+    return WritePending();
+}
+
+bool PreferenceStore::WritePending() {
+    if (pending_.empty())
+        return true;
+    // Each statement is reset before a failure rolls the transaction back.
+    const auto run = [](sqlite3_stmt* statement) {
+        ResetOnExit reset{statement};
+        return sqlite3_step(statement);
+    };
+    const auto fail = [&](int rc) {
+        const std::string reason = Reason(rc);  // before the rollback replaces the message
+        if (!sqlite3_get_autocommit(db_.get()))
+            run(rollback_.get());
+        const std::size_t n = pending_.size();
+        Unavailable("cannot write " + std::to_string(n) + (n == 1 ? " change" : " changes") +
+                        " (kept in memory to write later)",
+                    reason);
+        return false;
+    };
+    if (const int rc = run(begin_.get()); rc != SQLITE_DONE)
+        return fail(rc);
+    for (const auto& [key, row] : pending_) {
+        sqlite3_stmt* statement = row ? upsert_.get() : delete_.get();
+        BindText(statement, 1, key);
+        if (row && row->type == SQLITE_INTEGER)
+            sqlite3_bind_int64(statement, 2, row->integer);
+        else if (row)
+            BindText(statement, 2, row->text);
+        if (const int rc = run(statement); rc != SQLITE_DONE)
+            return fail(rc);
+    }
+    if (const int rc = run(commit_.get()); rc != SQLITE_DONE)
+        return fail(rc);
+    for (auto& [key, row] : pending_)
+        known_.insert_or_assign(key, std::move(row));
+    pending_.clear();
+    if (!failure_.empty()) {
+        failure_.clear();
+        if (options_.onWrittenAgain) {
+            options_.onWrittenAgain("preference store " + file_.string() +
+                                    ": the changes kept in memory are written");
+        }
+    }
+    return true;
 }
 
 std::vector<PreferenceEntry> PreferenceStore::Entries() {
-    ResetOnExit reset{list_.get()};
-    std::vector<PreferenceEntry> entries;
-    int rc;
-    while ((rc = sqlite3_step(list_.get())) == SQLITE_ROW) {
-        entries.push_back({ColumnText(list_.get(), 0), ColumnValue(list_.get(), 1)});
+    Rows rows;
+    {
+        ResetOnExit reset{list_.get()};
+        int rc;
+        while ((rc = sqlite3_step(list_.get())) == SQLITE_ROW) {
+            Row row;
+            row.type = sqlite3_column_type(list_.get(), 1);
+            if (row.type == SQLITE_INTEGER)
+                row.integer = sqlite3_column_int64(list_.get(), 1);
+            else
+                row.text = ColumnText(list_.get(), 1);
+            rows.insert_or_assign(ColumnText(list_.get(), 0), std::move(row));
+        }
+        if (rc == SQLITE_DONE) {
+            known_ = rows;
+        } else {
+            Unavailable("cannot list its entries", Reason(rc));
+            rows = known_;
+        }
     }
-    if (rc != SQLITE_DONE)
-        Fail("cannot list its entries");
+    for (const auto& [key, row] : pending_)
+        rows.insert_or_assign(key, row);
+    std::vector<PreferenceEntry> entries;
+    for (auto& [key, row] : rows) {
+        if (!row)
+            continue;
+        entries.push_back({key, row->type == SQLITE_INTEGER
+                                    ? PreferenceValue(row->integer)
+                                    : PreferenceValue(std::move(row->text))});
+    }
     return entries;
 }
 

@@ -1,12 +1,22 @@
 #pragma once
 // The persistent key-value store for the player's records: integers and strings under string
-// keys, kept in an SQLite file (table `preferences`, one readable row per key). Every write
-// is committed before it returns. A file that is not a store of this shape is refused with an
-// error, never replaced or repaired.
+// keys, kept in an SQLite file (table `preferences`, one readable row per key). A file that is
+// not a store of this shape is refused with an error, never replaced or repaired.
+//
+// Every write is committed before it returns, unless the file cannot take it (a full disk, a
+// read-only file or folder, a lock that another program holds for longer than the lock wait).
+// Then the change is kept in memory: reads return it, and the next write, Flush() or the end
+// of the store tries again, with every kept change in one transaction. Nothing a run earned is
+// lost while the program runs, and the failure is told once, naming the file.
+//
+// A Batch makes several writes one transaction, so that a crash or a kill leaves the file with
+// either all of them or none.
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -28,22 +38,48 @@ struct PreferenceEntry {
     PreferenceValue value;
 };
 
-// Told about a value that a read could not use (it names the key and the file).
+// Told about one thing, in one line that names the file.
 using PreferenceProblemHandler = std::function<void(std::string_view message)>;
 
+struct PreferenceStoreOptions {
+    // A value that a read could not use, or that a write of another type replaced (it names
+    // the key). Standard error when empty.
+    PreferenceProblemHandler onProblem;
+    // The file stopped taking writes or answering reads; changes are kept in memory from now
+    // on. Told once, and again only after the file has worked in between. Standard error when
+    // empty.
+    PreferenceProblemHandler onUnavailable;
+    // The changes kept in memory have reached the file.
+    PreferenceProblemHandler onWrittenAgain;
+    // How long a read or write waits for another program's lock before it gives up.
+    std::chrono::milliseconds lockWait{2000};
+};
+
 class PreferenceStore {
+    // One row as the file holds it: the SQLite type and the value in that type.
+    struct Row {
+        int type = 0;
+        std::int64_t integer = 0;
+        std::string text;  // text, or the text form of a real or a blob
+    };
+    // Keyed by the key; nullopt stands for a deleted or absent key.
+    using Rows = std::map<std::string, std::optional<Row>, std::less<>>;
+
 public:
     // Opens the store, creating the file and its table when there is none. Throws
-    // PlatformError naming the file when it cannot be opened, is not an SQLite database, is
-    // damaged, or holds a preferences table of another shape. Problems with single values go
-    // to `onProblem` (standard error when it is empty).
+    // PlatformError naming the file when it cannot be opened, is locked by another program for
+    // longer than the lock wait, is not an SQLite database, is damaged, or holds a preferences
+    // table of another shape.
     explicit PreferenceStore(std::filesystem::path file, PreferenceProblemHandler onProblem = {});
+    PreferenceStore(std::filesystem::path file, PreferenceStoreOptions options);
     PreferenceStore(PreferenceStore&&) noexcept;
     PreferenceStore& operator=(PreferenceStore&&) noexcept;
+    // Tries a last time to write what is kept in memory.
     ~PreferenceStore();
 
     // The stored integer, or `defaultValue` when the key is absent. A value that is not an
-    // integer, or lies outside 32 bits, also gives the default and is reported; the row stays.
+    // integer, or lies outside 32 bits, also gives the default and is reported; the row stays
+    // until a write of that key replaces it (which is reported too).
     int GetInt(std::string_view key, int defaultValue);
     // The stored string, or `defaultValue` when the key is absent. A value that is not text
     // also gives the default and is reported.
@@ -59,7 +95,29 @@ public:
     // Every entry, ordered by key.
     std::vector<PreferenceEntry> Entries();
 
+    // Writes what is kept in memory; true when nothing is left unwritten.
+    bool Flush();
+    // Whether changes are waiting in memory for the file to take them.
+    bool HasUnwrittenChanges() const { return !pending_.empty(); }
+    // Why the file is not usable at the moment (one line naming it); empty when it is.
+    const std::string& failure() const { return failure_; }
+
     const std::filesystem::path& File() const { return file_; }
+
+    // Writes made while a Batch lives are committed together when the outermost one ends. A
+    // Batch left by an exception takes its writes back, so that half of them never lands.
+    class Batch {
+    public:
+        explicit Batch(PreferenceStore& store);
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+
+    private:
+        PreferenceStore& store_;
+        Rows before_;  // what was waiting in memory when the batch began
+        int exceptions_;
+    };
 
 private:
     struct CloseDatabase {
@@ -74,15 +132,30 @@ private:
     Statement Prepare(const char* sql, std::string_view onFailure = "cannot prepare a query");
     [[noreturn]] void Fail(std::string_view what) const;
     void Report(std::string_view message) const;
+    std::string Reason(int rc) const;
+    void Unavailable(std::string_view what, std::string_view reason);
+
+    std::optional<Row> Read(std::string_view key);
+    void Write(std::string_view key, std::optional<Row> row);
+    bool WritePending();
 
     std::filesystem::path file_;
-    PreferenceProblemHandler onProblem_;
+    PreferenceStoreOptions options_;
     // Declared before the statements: they are finalized before the database closes.
     std::unique_ptr<sqlite3, CloseDatabase> db_;
     Statement select_;
     Statement upsert_;
     Statement delete_;
     Statement list_;
+    Statement begin_;
+    Statement commit_;
+    Statement rollback_;
+    // Changes not yet in the file, and the last value seen of every key (read back when the
+    // file stops answering).
+    Rows pending_;
+    Rows known_;
+    int batchDepth_ = 0;
+    std::string failure_;
 };
 
 }  // namespace Vintrel::Host

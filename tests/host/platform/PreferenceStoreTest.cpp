@@ -9,6 +9,7 @@
 #include "host/platform/Files.h"
 #include "host/platform/PlatformError.h"
 #include "tests/host/platform/TempDir.h"
+#include "tests/support/FullDisk.h"
 
 namespace Vintrel::Host {
 namespace {
@@ -17,6 +18,7 @@ using ::testing::AllOf;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
+using ::testing::Not;
 
 // Runs SQL on the file directly, as a person with the sqlite3 tool would.
 void Exec(const std::filesystem::path& file, const std::string& sql) {
@@ -63,7 +65,7 @@ TEST_F(PreferenceStoreTest, ValuesOutliveTheStoreAndAreVisibleToOtherConnections
 
     writer.SetInt("player_currency", 100);  // overwrite
     writer.SetString("player_rank", "x");
-    writer.SetInt("player_rank", 40);  // a later write may change the type
+    writer.SetInt("player_rank", 40);  // a later write may change the type, and says so
     writer.DeleteKey("highscore");
     writer.DeleteKey("never_set");
 
@@ -80,7 +82,9 @@ TEST_F(PreferenceStoreTest, ValuesOutliveTheStoreAndAreVisibleToOtherConnections
     EXPECT_EQ(entries[2].key, "player_name");
     EXPECT_EQ(entries[2].value, PreferenceValue(std::string("Ada \"the\" runner")));
     EXPECT_EQ(entries[3].value, PreferenceValue(std::int64_t{40}));
-    EXPECT_THAT(problems, IsEmpty());
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_THAT(problems[0], AllOf(HasSubstr(file.string()), HasSubstr("'player_rank' held text"),
+                                   HasSubstr("replaced by 40")));
 }
 
 TEST_F(PreferenceStoreTest, KeysAndValuesAreDataNotSql) {
@@ -120,6 +124,19 @@ TEST_F(PreferenceStoreTest, AnUnusableIntegerGivesTheDefaultAndIsReportedWithout
     EXPECT_THAT(problems[4], AllOf(HasSubstr("'player_score'"), HasSubstr("not text")));
     EXPECT_EQ(store.GetValue("player_rank"), PreferenceValue(std::string("first")));
     EXPECT_EQ(store.GetValue("player_score"), PreferenceValue(std::int64_t{5000000000}));
+
+    // The game's next write of such a key replaces the row, and says what it replaced.
+    problems.clear();
+    store.SetInt("player_score", 12);
+    store.SetInt("highscore", 30);
+    store.SetString("player_currency", "many");
+    EXPECT_EQ(Open().GetInt("player_score", 0), 12);
+    ASSERT_EQ(problems.size(), 3u);
+    EXPECT_THAT(
+        problems[0],
+        AllOf(HasSubstr("'player_score' held 5000000000, outside 32 bits; replaced by 12")));
+    EXPECT_THAT(problems[1], HasSubstr("'highscore' held a real number, not an integer; replaced"));
+    EXPECT_THAT(problems[2], HasSubstr("'player_currency' held an integer, not text; replaced"));
 }
 
 TEST_F(PreferenceStoreTest, AFileThatIsNotAStoreIsRefusedAndLeftAsItWas) {
@@ -167,6 +184,167 @@ TEST_F(PreferenceStoreTest, AFileThatIsNotAStoreIsRefusedAndLeftAsItWas) {
         EXPECT_EQ(ReadFile(file), before);
         EXPECT_FALSE(FileExists(file.string() + "-journal"));
     }
+}
+
+// Another program with the file open: holds a write lock (as the sqlite3 tool does inside a
+// transaction), or a lock that keeps readers out too.
+class OtherProgram {
+public:
+    OtherProgram(const std::filesystem::path& file, const char* begin) {
+        EXPECT_EQ(sqlite3_open(file.c_str(), &db_), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(db_, begin, nullptr, nullptr, nullptr), SQLITE_OK);
+    }
+    ~OtherProgram() { sqlite3_close(db_); }  // an open transaction is rolled back
+    void Release() { EXPECT_EQ(sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr), 0); }
+
+private:
+    sqlite3* db_ = nullptr;
+};
+
+// What a fresh connection finds in the file, key by key ("absent" for none).
+std::string OnDisk(const std::filesystem::path& file, const std::string& key) {
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* query = nullptr;
+    sqlite3_prepare_v2(db, "SELECT value FROM preferences WHERE key = ?1", -1, &query, nullptr);
+    sqlite3_bind_text(query, 1, key.c_str(), -1, SQLITE_TRANSIENT);
+    std::string value = "absent";
+    if (const int rc = sqlite3_step(query); rc == SQLITE_ROW)
+        value = reinterpret_cast<const char*>(sqlite3_column_text(query, 0));
+    else if (rc != SQLITE_DONE)
+        value = std::string("error: ") + sqlite3_errmsg(db);
+    sqlite3_finalize(query);
+    sqlite3_close(db);
+    return value;
+}
+
+class UnavailableStoreTest : public PreferenceStoreTest {
+protected:
+    PreferenceStore OpenWithHandlers(
+        std::chrono::milliseconds lockWait = std::chrono::milliseconds(50)) {
+        PreferenceStoreOptions o;
+        o.onProblem = [this](std::string_view m) { problems.emplace_back(m); };
+        o.onUnavailable = [this](std::string_view m) { unavailable.emplace_back(m); };
+        o.onWrittenAgain = [this](std::string_view m) { writtenAgain.emplace_back(m); };
+        o.lockWait = lockWait;
+        return PreferenceStore(file, std::move(o));
+    }
+
+    std::vector<std::string> unavailable;
+    std::vector<std::string> writtenAgain;
+};
+
+TEST_F(UnavailableStoreTest, WritesTheFileCannotTakeAreKeptToldOnceAndWrittenAtTheNextChance) {
+    PreferenceStore store = OpenWithHandlers();
+    store.SetInt("player_currency", 100);
+    {
+        Vintrel::Testing::FullDisk full;
+        store.SetInt("player_currency", 125);
+        store.SetInt("completed_level_number", 2);
+        store.DeleteKey("highscore");
+        EXPECT_EQ(store.GetInt("player_currency", 0), 125) << "kept in memory, read back";
+        EXPECT_EQ(store.GetInt("completed_level_number", 1), 2);
+        EXPECT_TRUE(store.HasUnwrittenChanges());
+        EXPECT_FALSE(store.Flush());
+        EXPECT_EQ(OnDisk(file, "player_currency"), "100");
+        EXPECT_EQ(OnDisk(file, "completed_level_number"), "absent");
+    }
+    ASSERT_EQ(unavailable.size(), 1u) << "told once, not at every write";
+    EXPECT_THAT(unavailable[0], AllOf(HasSubstr("preference store " + file.string() + ": "),
+                                      HasSubstr("cannot write"), HasSubstr("kept in memory")));
+    EXPECT_THAT(store.failure(), HasSubstr(file.string()));
+    const auto entries = store.Entries();
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[1].value, PreferenceValue(std::int64_t{125}));
+
+    store.SetInt("player_rank", 40);  // the next write takes everything kept with it
+    EXPECT_FALSE(store.HasUnwrittenChanges());
+    EXPECT_TRUE(store.failure().empty());
+    EXPECT_EQ(OnDisk(file, "player_currency"), "125");
+    EXPECT_EQ(OnDisk(file, "completed_level_number"), "2");
+    EXPECT_EQ(OnDisk(file, "player_rank"), "40");
+    EXPECT_EQ(writtenAgain.size(), 1u);
+    EXPECT_THAT(problems, IsEmpty());
+}
+
+TEST_F(UnavailableStoreTest, TheLastChanceIsTheEndOfTheStore) {
+    {
+        std::optional<PreferenceStore> store = OpenWithHandlers();
+        Vintrel::Testing::FullDisk full;
+        store->SetInt("player_currency", 7);
+        store.reset();
+    }
+    EXPECT_EQ(OnDisk(file, "player_currency"), "absent") << "the disk was still full";
+    {
+        PreferenceStore store = OpenWithHandlers();
+        {
+            Vintrel::Testing::FullDisk full;
+            store.SetInt("player_currency", 8);
+        }
+    }
+    EXPECT_EQ(OnDisk(file, "player_currency"), "8");
+}
+
+TEST_F(UnavailableStoreTest, ALockOfAnotherProgramIsWaitedForABoundedTimeThenCalledLocked) {
+    PreferenceStore store = OpenWithHandlers();
+    {
+        OtherProgram writer(file, "BEGIN IMMEDIATE");
+        store.SetInt("player_currency", 25);
+        EXPECT_EQ(store.GetInt("player_currency", 0), 25);
+        ASSERT_EQ(unavailable.size(), 1u);
+        EXPECT_THAT(unavailable[0], AllOf(HasSubstr(file.string()),
+                                          HasSubstr("locked by another program (waited 0.05 s)")));
+        writer.Release();
+        EXPECT_TRUE(store.Flush());
+    }
+    EXPECT_EQ(OnDisk(file, "player_currency"), "25");
+
+    // Opening while another program keeps everyone out says "locked", not "not a store".
+    OtherProgram holder(file, "BEGIN EXCLUSIVE");
+    try {
+        OpenWithHandlers();
+        ADD_FAILURE() << "opened";
+    } catch (const PlatformError& e) {
+        EXPECT_THAT(e.what(), AllOf(HasSubstr(file.string()),
+                                    HasSubstr("locked by another program (waited 0.05 s)")));
+        EXPECT_THAT(e.what(), Not(HasSubstr("not a valid")));
+    }
+    // A store already open reads what it last saw.
+    EXPECT_EQ(store.GetInt("player_currency", 0), 25);
+    EXPECT_EQ(unavailable.size(), 2u) << "the store worked in between, so this is new";
+}
+
+TEST_F(UnavailableStoreTest, ABatchReachesTheFileAsOneTransactionOrNotAtAll) {
+    PreferenceStore store = OpenWithHandlers();
+    {
+        PreferenceStore::Batch records(store);
+        store.SetInt("completed_level_number", 2);
+        {
+            PreferenceStore::Batch nested(store);
+            store.SetInt("completed_level_index", 1);
+        }
+        EXPECT_EQ(OnDisk(file, "completed_level_index"), "absent") << "the outer batch is open";
+        store.SetInt("player_currency", 25);
+        EXPECT_EQ(store.GetInt("completed_level_number", 1), 2);
+        EXPECT_EQ(OnDisk(file, "completed_level_number"), "absent");
+    }
+    EXPECT_EQ(OnDisk(file, "completed_level_number"), "2");
+    EXPECT_EQ(OnDisk(file, "completed_level_index"), "1");
+    EXPECT_EQ(OnDisk(file, "player_currency"), "25");
+
+    // A batch left by an exception takes back its own writes and keeps the ones from before.
+    {
+        Vintrel::Testing::FullDisk full;
+        store.SetInt("player_rank", 3);
+    }
+    try {
+        PreferenceStore::Batch records(store);
+        store.SetInt("completed_level_number", 3);
+        throw std::runtime_error("the popup is missing");
+    } catch (const std::runtime_error&) {
+    }
+    EXPECT_EQ(OnDisk(file, "completed_level_number"), "2");
+    EXPECT_EQ(OnDisk(file, "player_rank"), "3");
 }
 
 TEST_F(PreferenceStoreTest, APathThatCannotBeOpenedNamesTheFile) {
