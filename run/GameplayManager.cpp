@@ -1,5 +1,6 @@
 #include "run/GameplayManager.h"
 
+#include "host/Preferences.h"
 #include "host/World.h"
 #include "run/CollectiblesPriceManager.h"
 #include "run/VibrationsManager.h"
@@ -17,12 +18,17 @@ void GameplayManager::CompleteGame() {
     isGameEnded = true;
     isGameCompleted = true;
     onGameEnded.Raise();
-    levelManager->SaveCompletedLevel();
-    uiManager->ShowCompleteUI();
-    const std::int32_t price =
-        world().RequireObjectOfType<CollectiblesPriceManager>().GetCurrentPrice();
-    playerPrefsManager->SetCurrency(price);
-    playerPrefsManager->SaveCurrency();
+    {
+        // What the end of a run records reaches the store in one transaction, so a kill or a
+        // crash leaves either the records from before the run or all of the new ones.
+        Host::PreferenceStore::Batch records(Host::PreferencesOf(world()));
+        levelManager->SaveCompletedLevel();
+        uiManager->ShowCompleteUI();
+        const std::int32_t price =
+            world().RequireObjectOfType<CollectiblesPriceManager>().GetCurrentPrice();
+        playerPrefsManager->SetCurrency(price);
+        playerPrefsManager->SaveCurrency();
+    }
     world().RequireObjectOfType<Utilities::VibrationsManager>().WinHaptic();
     if (completeEffect)
         completeEffect->SetActive(true);

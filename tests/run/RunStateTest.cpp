@@ -4,6 +4,7 @@
 #include "run/CompleteCollider.h"
 #include "run/TapToStart.h"
 #include "tests/run/RunFixture.h"
+#include "tests/support/FullDisk.h"
 
 using namespace Vintrel;
 using Vintrel::Testing::RunFixture;
@@ -69,6 +70,31 @@ TEST_F(RunState, CompletingAddsThePriceToTheStoredCurrency) {
     price->AddPrice(24);
     gameplay->CompleteGame();
     EXPECT_EQ(Host::PreferencesOf(world).GetInt("player_currency", 0), 125);
+}
+
+TEST_F(RunState, AStoreThatCannotBeWrittenDoesNotStopTheFinishAndGetsTheRecordsLater) {
+    BuildLevel();
+    price->AddPrice(24);
+    auto& store = Host::PreferencesOf(world);
+    const auto onDisk = [&] { return Host::PreferenceStore(dir.path() / "prefs.sqlite3"); };
+    {
+        Testing::FullDisk full;
+        gameplay->CompleteGame();
+        EXPECT_TRUE(completePopup->activeSelf());
+        ASSERT_EQ(haptics->played().size(), 1u) << "the end ran to its last step";
+        EXPECT_EQ(prefs->GetCurrentCurrency(), 25);
+        EXPECT_EQ(store.GetInt("player_currency", 0), 25) << "kept in memory";
+        EXPECT_EQ(store.GetInt("completed_level_number", 0), 2);
+        EXPECT_TRUE(store.HasUnwrittenChanges());
+        EXPECT_FALSE(onDisk().HasKey("player_currency"));
+        world.Service<Host::Preferences>().SceneChanged(world);  // still full: kept
+    }
+    world.Service<Host::Preferences>().SceneChanged(world);  // the next scene load
+    EXPECT_FALSE(store.HasUnwrittenChanges());
+    auto stored = onDisk();
+    EXPECT_EQ(stored.GetInt("player_currency", 0), 25);
+    EXPECT_EQ(stored.GetInt("completed_level_number", 0), 2);
+    EXPECT_TRUE(stored.HasKey("completed_level_index"));
 }
 
 TEST_F(RunState, FailingChangesNoRecord) {
