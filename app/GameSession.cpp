@@ -15,6 +15,7 @@
 #include "host/scenefile/BuildList.h"
 #include "host/scenefile/SceneFiles.h"
 #include "host/scenefile/SceneManager.h"
+#include "host/ui/Notices.h"
 #include "host/ui/Register.h"
 
 namespace Vintrel::App {
@@ -39,9 +40,19 @@ GameSession::GameSession(SessionOptions options, Host::InputSource* input)
     Host::AddMediaServices(w, *registry_);
     w.AddService<Host::Storage>(dataDirectory_);
     w.AddService<Host::ComponentTypes>(*registry_);
+    // A store that cannot be written keeps the records in memory; the player is told once, on
+    // screen and in the log, and the store tries again at the next write or scene load.
+    auto& notices = w.AddService<Host::Notices>(w);
+    Host::PreferenceStoreOptions prefs;
+    prefs.onProblem = [log = log_.get()](std::string_view problem) { log->Error(problem); };
+    prefs.onUnavailable = [log = log_.get(), &notices](std::string_view problem) {
+        log->Error(problem);
+        notices.Show("Your progress is not saved yet: it is kept while the game runs.\n" +
+                     std::string(problem));
+    };
+    prefs.onWrittenAgain = [log = log_.get()](std::string_view news) { log->Info(news); };
     w.AddService<Host::Preferences>(std::make_unique<Host::PreferenceStore>(
-        Host::JoinPath(dataDirectory_, Host::kPreferenceFileName),
-        [log = log_.get()](std::string_view problem) { log->Error(problem); }));
+        Host::JoinPath(dataDirectory_, Host::kPreferenceFileName), std::move(prefs)));
     // Scene files also install the reference remapping that Instantiate uses.
     auto& files = w.AddService<Host::SceneFiles>(w, *registry_, options.contentDirectory);
     AddAssetLoaders(files.assets());

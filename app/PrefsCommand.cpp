@@ -119,9 +119,12 @@ int RunPrefs(std::span<const std::string> args, std::ostream& out, std::ostream&
     }
     try {
         const auto dir = Host::ResolveDataDirectory(call.dataDir);
+        const auto say = [&](std::string_view message) {
+            err << "vintrel prefs: " << message << "\n";
+        };
         Host::PreferenceStore store(
             Host::JoinPath(dir, Host::kPreferenceFileName),
-            [&](std::string_view message) { err << "vintrel prefs: " << message << "\n"; });
+            Host::PreferenceStoreOptions{.onProblem = say, .onUnavailable = say});
         if (what == "list") {
             for (const auto& entry : store.Entries()) {
                 out << entry.key << " = ";
@@ -144,6 +147,9 @@ int RunPrefs(std::span<const std::string> args, std::ostream& out, std::ostream&
         } else {
             store.SetString(call.words[1], call.words[2]);
         }
+        // A tool has no later chance: what the file did not take is an error, said above.
+        if (store.HasUnwrittenChanges())
+            return 1;
     } catch (const Host::PlatformError& e) {
         err << "vintrel prefs: " << e.what() << "\n";
         return 1;

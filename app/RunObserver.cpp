@@ -140,6 +140,7 @@ std::string RunObserver::Summary() {
            ",\"currency\":" + std::to_string(store.GetInt("player_currency", 0)) +
            ",\"levelNumber\":" + std::to_string(store.GetInt("completed_level_number", 1)) +
            ",\"completedLevelIndex\":" + std::to_string(store.GetInt("completed_level_index", 0)) +
+           (store.HasUnwrittenChanges() ? ",\"error\":" + Quote(store.failure()) : std::string()) +
            "}";
 }
 

@@ -31,7 +31,8 @@ public:
     std::string state() const { return state_; }
     bool runEnded() const { return state_ == "completed" || state_ == "failed"; }
     // One JSON object: scene, buildIndex, frames, seconds, state, price, stack, currency,
-    // levelNumber, completedLevelIndex.
+    // levelNumber, completedLevelIndex, and `error` when records could not be stored (the
+    // values shown are then the ones kept in memory).
     std::string Summary();
 
 private:

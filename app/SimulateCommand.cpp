@@ -10,6 +10,7 @@
 #include "app/LevelsCommand.h"
 #include "app/RunFlags.h"
 #include "app/RunObserver.h"
+#include "host/Preferences.h"
 #include "host/input/InputService.h"
 #include "host/input/ScriptedInput.h"
 
@@ -101,9 +102,12 @@ int Run(std::span<const std::string> args) {
             session.Step(dt);
             observer.AfterFrame();
         }
+        // Records that the store could not take are in the summary as kept in memory, with
+        // the error beside them.
+        const Host::PreferenceStore& store = Host::PreferencesOf(session.world());
         std::cout << observer.Summary() << "\n";
         session.input().SetSource(nullptr);
-        return 0;
+        return store.HasUnwrittenChanges() ? 1 : 0;
     } catch (const std::exception& e) {
         std::cerr << "vintrel simulate: " << e.what() << "\n";
         return 1;

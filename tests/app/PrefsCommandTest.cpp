@@ -10,6 +10,7 @@
 
 #include "host/platform/Files.h"
 #include "tests/host/platform/TempDir.h"
+#include "tests/support/ReadOnlyData.h"
 
 namespace {
 
@@ -117,6 +118,26 @@ TEST_F(PrefsCommand, AnAbsentKeyIsAnErrorForGet) {
     const Result r = InDataDir({"get", "player_rank"});
     EXPECT_EQ(r.exit, 1);
     EXPECT_THAT(r.err, HasSubstr("no key 'player_rank' in " + store.string()));
+}
+
+TEST_F(PrefsCommand, AWriteTheStoreCannotTakeIsAnErrorNamingTheFile) {
+    ASSERT_EQ(InDataDir({"set", "player_currency", "5"}).exit, 0);
+    std::filesystem::permissions(dir.path(), std::filesystem::perms::others_exec,
+                                 std::filesystem::perm_options::add);
+    Result r;
+    {
+        const Vintrel::Testing::ReadOnlyData readOnly(data);
+        if (!readOnly.usable())
+            GTEST_SKIP() << "cannot run a command as the user nobody here";
+        std::string as;
+        for (const std::string& word : readOnly.prefix())
+            as += ShellQuoted(word) + " ";
+        r = Vintrel({"set", "player_currency", "6", "--data-dir", data.string()}, as);
+    }
+    EXPECT_EQ(r.exit, 1);
+    EXPECT_THAT(r.err, AllOf(HasSubstr("vintrel prefs: preference store " + store.string()),
+                             HasSubstr("readonly")));
+    EXPECT_EQ(InDataDir({"get", "player_currency"}).out, "5\n");
 }
 
 TEST_F(PrefsCommand, ACorruptStoreIsReportedAndLeftUnchanged) {

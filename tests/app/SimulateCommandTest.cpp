@@ -2,10 +2,15 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <filesystem>
+
 #include "app/TouchScript.h"
+#include "host/platform/Files.h"
+#include "tests/support/ReadOnlyData.h"
 #include "tests/support/RunVintrel.h"
 
 using namespace Vintrel;
+using ::testing::AllOf;
 using ::testing::HasSubstr;
 using Vintrel::Testing::LastLine;
 using Vintrel::Testing::RunVintrel;
@@ -74,6 +79,36 @@ TEST(Simulate, WithoutTouchesTheRunWaitsUntilTheTimeIsUp) {
     EXPECT_EQ(summary["state"], "waiting");
     EXPECT_EQ(summary["frames"], 60);
     EXPECT_EQ(summary["price"], 1);
+}
+
+TEST(Simulate, AStoreThatCannotBeWrittenStillEndsTheRunAndExitsNonZeroWithTheError) {
+    TempDir data("simulate");
+    const auto first = Simulate(data, {"--input", kContent + "/tap.touch"});
+    ASSERT_EQ(first.exit, 0) << first.err;
+    const int price = nlohmann::json::parse(LastLine(first.out))["price"];
+    const std::filesystem::path store = data / "prefs.sqlite3";
+    const std::string before = Host::ReadFile(store);
+
+    Testing::ProcessResult run;
+    {
+        const Testing::ReadOnlyData readOnly(data.path());
+        if (!readOnly.usable())
+            GTEST_SKIP() << "cannot run a command as the user nobody here";
+        run = Testing::RunVintrelUnder(readOnly.prefix(),
+                                       {"simulate", "1", "--content", kContent, "--data-dir",
+                                        data.path().string(), "--input", kContent + "/tap.touch"});
+    }
+    EXPECT_EQ(run.exit, 1) << run.err;
+    const auto summary = nlohmann::json::parse(LastLine(run.out));
+    EXPECT_EQ(summary["state"], "completed");
+    EXPECT_EQ(summary["currency"], 2 * price) << "the records kept in memory";
+    EXPECT_EQ(summary["levelNumber"], 3);
+    EXPECT_THAT(summary["error"].get<std::string>(),
+                AllOf(HasSubstr(store.string()), HasSubstr("readonly")));
+    const std::string said = "cannot write 3 changes";
+    EXPECT_EQ(run.err.find(said), run.err.rfind(said)) << "said once: " << run.err;
+    EXPECT_NE(run.err.find(said), std::string::npos) << run.err;
+    EXPECT_EQ(Host::ReadFile(store), before);
 }
 
 TEST(Simulate, BadArgumentsAreNamed) {

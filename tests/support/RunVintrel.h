@@ -26,11 +26,16 @@ inline std::string ShellQuote(const std::string& word) {
     return quoted + "'";
 }
 
-// `vintrel ARGS...` with standard input from /dev/null.
-inline ProcessResult RunVintrel(const std::vector<std::string>& args) {
+// `PREFIX... vintrel ARGS...` with standard input from /dev/null; the prefix is a command that
+// runs the rest (such as setpriv with its options and "--"), or nothing.
+inline ProcessResult RunVintrelUnder(const std::vector<std::string>& prefix,
+                                     const std::vector<std::string>& args) {
     TempDir scratch("run-vintrel");
     const std::filesystem::path errFile = scratch.path() / "stderr";
-    std::string command = ShellQuote(VINTREL_BINARY_DIR "/vintrel");
+    std::string command;
+    for (const std::string& p : prefix)
+        command += ShellQuote(p) + " ";
+    command += ShellQuote(VINTREL_BINARY_DIR "/vintrel");
     for (const std::string& a : args)
         command += " " + ShellQuote(a);
     command += " </dev/null 2>" + ShellQuote(errFile.string());
@@ -46,6 +51,11 @@ inline ProcessResult RunVintrel(const std::vector<std::string>& args) {
     if (std::filesystem::exists(errFile))
         result.err = Host::ReadFile(errFile);
     return result;
+}
+
+// `vintrel ARGS...` with standard input from /dev/null.
+inline ProcessResult RunVintrel(const std::vector<std::string>& args) {
+    return RunVintrelUnder({}, args);
 }
 
 // The last line of a text (without its newline).
