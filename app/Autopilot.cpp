@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "core/Mathf.h"
+#include "finish/FinishCollider.h"
+#include "finish/ScoreTowerTrayer.h"
 #include "host/input/InputService.h"
 #include "host/ui/RectTransform.h"
 #include "run/GameplayManager.h"
@@ -34,6 +37,16 @@ std::optional<Host::Vector2> Autopilot::OverlayPoint() const {
     return Host::Vector2{w / 2, h / 2};
 }
 
+// Where the finish zone begins: cones past it (laid on the trays) are not there to be taken.
+float Autopilot::FinishZoneZ() const {
+    float z = std::numeric_limits<float>::infinity();
+    for (const auto* line : world_.FindObjectsOfType<FinishCollider>())
+        z = std::min(z, line->transform().position().z);
+    for (const auto* trayer : world_.FindObjectsOfType<ScoreTowerTrayer>())
+        z = std::min(z, trayer->transform().position().z);
+    return z;
+}
+
 std::optional<float> Autopilot::ChooseTarget() const {
     using Gameplay::Pilewind::Collectible;
     using Gameplay::Pilewind::CollectiblesManager;
@@ -44,13 +57,14 @@ std::optional<float> Autopilot::ChooseTarget() const {
     float frontZ = movement->transform().position().z;
     if (auto last = stack->GetLastCollectible())
         frontZ = last->transform().position().z;
+    const float finishZ = FinishZoneZ();
     const Collectible* best = nullptr;
     float bestZ = 0;
     for (Collectible* c : world_.FindObjectsOfType<Collectible>()) {
         if (!c->IsStackable() || stack->IsCollectibleStacked(*c))
             continue;
         const float z = c->transform().position().z;
-        if (z < frontZ - 0.5f || z > frontZ + kLookAhead)
+        if (z < frontZ - 0.5f || z > frontZ + kLookAhead || z > finishZ)
             continue;
         if (!best || z < bestZ) {
             best = c;

@@ -1,7 +1,8 @@
 #pragma once
 // A stand-in player for the headless runner and screenshots: it taps the start overlay, then
 // keeps one finger down and drags it so that the runner heads for the nearest free cone ahead
-// (the lane's centre when there is none). It drives the same touch input a finger would.
+// (the lane's centre when there is none, or when only the finish zone lies ahead). It drives
+// the same touch input a finger would.
 
 #include <optional>
 #include <vector>
@@ -23,6 +24,7 @@ private:
     enum class Phase { WaitForOverlay, Release, Steer, Done };
     std::optional<Host::Vector2> OverlayPoint() const;
     std::optional<float> ChooseTarget() const;
+    float FinishZoneZ() const;
 
     Host::World& world_;
     Phase phase_ = Phase::WaitForOverlay;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/GameSession.h"
+#include "finish/ScoreTowerController.h"
 #include "host/Preferences.h"
 #include "host/World.h"
 #include "host/collision/Collider.h"
@@ -204,13 +205,21 @@ TEST(Content, EveryLevelIsAssembledForARun) {
                   static_cast<std::size_t>(freeCones) + 1);
         EXPECT_EQ(level.Only<CollectiblesPriceManager>().GetCurrentPrice(), 1);
 
+        // A level ends where the runner completes it: a complete trigger, or a score tower
+        // whose trays take every cone before the runner arrives (the finish tests check those).
         const std::vector<CompleteCollider*> finishes =
             level.world().FindObjectsOfType<CompleteCollider>();
-        ASSERT_EQ(finishes.size(), 1u);
-        const float finishZ = finishes.front()->transform().position().z;
+        const std::vector<ScoreTowerController*> towers =
+            level.world().FindObjectsOfType<ScoreTowerController>();
+        ASSERT_EQ(finishes.size() + towers.size(), 1u);
+        const Host::Transform& end =
+            finishes.empty() ? towers.front()->transform() : finishes.front()->transform();
+        const float finishZ = end.position().z;
         EXPECT_GT(finishZ, runner.transform().position().z + 60);
-        const float front = finishZ + first.transform().localPosition().z +
-                            stack.zSeparation * static_cast<float>(freeCones) + 1;
+        const float front = towers.empty()
+                                ? finishZ + first.transform().localPosition().z +
+                                      stack.zSeparation * static_cast<float>(freeCones) + 1
+                                : finishZ;
         for (float z = runner.transform().position().z; z <= front; z += 1) {
             ASSERT_TRUE(level.GroundUnder({0, first.transform().position().y, z}))
                 << "no track on the centre line at z = " << z;
