@@ -15,6 +15,14 @@ public:
     // built-in name ("builtin:cone").
     const std::string& assetPath() const { return assetPath_; }
     void SetAssetPath(std::string path) { assetPath_ = std::move(path); }
+    // The asset's own name: its file's stem ("store/Cherry.json" gives "Cherry"), or the name
+    // of a built-in ("builtin:cone" gives "cone").
+    std::string name() const {
+        std::string n = assetPath_.substr(assetPath_.find_last_of("/:") + 1);
+        if (const auto dot = n.find_last_of('.'); dot != std::string::npos && dot > 0)
+            n.erase(dot);
+        return n;
+    }
 
 private:
     std::string assetPath_;

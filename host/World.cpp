@@ -78,12 +78,21 @@ GameObject& World::CreateDormantObject(std::string name, Scene& scene, Transform
 }
 
 void World::Activate(GameObject& root) {
-    root.VisitTree(true, [](const GameObject& o) {
-        const_cast<GameObject&>(o).live_ = true;
-        return true;
-    });
-    if (root.activeInHierarchy())
-        Wake(root);
+    GameObject* roots[] = {&root};
+    Activate(roots);
+}
+
+void World::Activate(std::span<GameObject* const> roots) {
+    for (GameObject* root : roots) {
+        root->VisitTree(true, [](const GameObject& o) {
+            const_cast<GameObject&>(o).live_ = true;
+            return true;
+        });
+    }
+    for (GameObject* root : roots) {
+        if (root->activeInHierarchy())
+            Wake(*root);
+    }
 }
 
 void World::Wake(GameObject& o) {
@@ -330,17 +339,7 @@ void World::SwitchScene() {
     // The whole scene is live before the first Awake, so that a component waking in an early
     // root finds the objects of later roots (a save restoring every saveable entity, a display
     // looking up its manager).
-    const std::vector<GameObject*> roots = active_->rootObjects();
-    for (GameObject* root : roots) {
-        root->VisitTree(true, [](const GameObject& o) {
-            const_cast<GameObject&>(o).live_ = true;
-            return true;
-        });
-    }
-    for (GameObject* root : roots) {
-        if (root->activeInHierarchy())
-            Wake(*root);
-    }
+    Activate(active_->rootObjects());
     ForEachService(&WorldService::SceneChanged);
 }
 

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <typeindex>
@@ -80,6 +81,9 @@ public:
     GameObject& CreateDormantObject(std::string name, Scene& scene, Transform* parent = nullptr);
     // Makes a dormant tree live: Awake and OnEnable for every active component, Start later.
     void Activate(GameObject& root);
+    // Makes several dormant trees live together, then wakes them in order: a component waking
+    // in the first finds the objects of the others (as in a freshly loaded scene).
+    void Activate(std::span<GameObject* const> roots);
 
     // Copies an object tree (a template, or any object). References inside the tree point to
     // the copies. Without a parent the copy is a root of the open scene. With a parent the
