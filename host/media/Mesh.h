@@ -7,6 +7,11 @@
 //     "builtin:cylinder"  radius 0.5, height 1 along Y, centred
 //     "builtin:cone"      base radius 0.5 at y = -0.5, tip at y = +0.5
 //     "builtin:plane"     1 x 1 in XZ, facing +Y
+//     "builtin:capsule"   radius 0.25, height 1 along Y (caps included), centred
+//     "builtin:swirl"     soft-serve coil: flat base of radius 0.5 at y = 0, point at (0, 1, 0)
+//     "builtin:scoop"     a scoop of radius 0.45 with a ruffled lower half, centred
+//     "builtin:double-scoop"  two scoops stacked, from y = -0.5 to y = 0.5
+//     "builtin:spoon"     a spoon standing along Y, bowl up, from y = -0.5 to y = 0.5
 
 #include <cstdint>
 #include <memory>

@@ -40,6 +40,59 @@ TEST(BuiltinMeshTest, EveryShapeIsClosedAroundTheOriginWithOutwardTriangles) {
     EXPECT_THROW(Mesh::Builtin("builtin:teapot"), std::invalid_argument);
 }
 
+// The shaped meshes are not convex, so each is checked against its own normals: every
+// triangle is wound the way its corners' normals point, the normals have unit length, the
+// shape fits the unit box, and its highest point is where pieces get placed on it.
+TEST(BuiltinMeshTest, ShapedMeshesAreWoundWithTheirNormalsAndPeakWhereExpected) {
+    struct Case {
+        const char* name;
+        Vector3 top;
+        float minY, maxY;
+    };
+    const Case cases[] = {
+        {"builtin:capsule", {0, 0.5f, 0}, -0.5f, 0.5f},
+        {"builtin:swirl", {0, 1, 0}, 0, 1},
+        {"builtin:scoop", {0, 0.45f, 0}, -0.45f, 0.45f},
+        {"builtin:double-scoop", {0, 0.5f, 0}, -0.5f, 0.5f},
+        {"builtin:spoon", {0, 0.5f, 0}, -0.5f, 0.5f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto m = Mesh::Builtin(c.name);
+        ASSERT_EQ(m->normals.size(), m->vertices.size());
+        ASSERT_EQ(m->triangles.size() % 3, 0u);
+        ASSERT_FALSE(m->triangles.empty());
+        int wound = 0;
+        for (std::size_t i = 0; i < m->triangles.size(); i += 3) {
+            ASSERT_LT(m->triangles[i + 2], m->vertices.size());
+            const auto ia = m->triangles[i], ib = m->triangles[i + 1], ic = m->triangles[i + 2];
+            const Vector3 a = m->vertices[ia], b = m->vertices[ib], cc = m->vertices[ic];
+            const Vector3 n = Vector3::Cross(b - a, cc - a);
+            if (n.SqrMagnitude() < 1e-10f)
+                continue;
+            const Vector3 corners = m->normals[ia] + m->normals[ib] + m->normals[ic];
+            EXPECT_GT(Vector3::Dot(n, corners), 0) << "triangle " << i / 3;
+            ++wound;
+        }
+        EXPECT_GT(wound, 100);
+        std::size_t highest = 0;
+        for (std::size_t i = 0; i < m->vertices.size(); ++i) {
+            const Vector3 v = m->vertices[i];
+            EXPECT_NEAR(m->normals[i].Magnitude(), 1, 1e-4f);
+            EXPECT_LE(std::abs(v.x), 0.5f + 1e-5f);
+            EXPECT_LE(std::abs(v.z), 0.5f + 1e-5f);
+            EXPECT_GE(v.y, c.minY - 1e-5f);
+            EXPECT_LE(v.y, c.maxY + 1e-5f);
+            if (v.y > m->vertices[highest].y)
+                highest = i;
+        }
+        EXPECT_NEAR(m->vertices[highest].x, c.top.x, 1e-4f);
+        EXPECT_NEAR(m->vertices[highest].y, c.top.y, 1e-4f);
+        EXPECT_NEAR(m->vertices[highest].z, c.top.z, 1e-4f);
+        EXPECT_GT(m->normals[highest].y, 0.5f) << "the top faces up";
+    }
+}
+
 TEST(MeshLoadTest, ReadsPolygonsAsTrianglesAndNamesTheLineOfBadData) {
     const auto m = Mesh::Load("meshes/quad.obj",
                               "# quad\nv 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nvn 0 0 -1\n"
