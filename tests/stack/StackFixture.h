@@ -17,7 +17,9 @@ namespace Vintrel::Testing {
 
 class StackFixture : public RunFixture {
 protected:
-    StackFixture() : RunFixture(&Modules::Register_stack) {}
+    // Modules built on the stack pass a registration that includes the stack's.
+    explicit StackFixture(void (*registration)(Host::ComponentRegistry&) = &Modules::Register_stack)
+        : RunFixture(registration) {}
 
     using Collectible = Gameplay::Pilewind::Collectible;
     using CollectiblesManager = Gameplay::Pilewind::CollectiblesManager;
