@@ -7,6 +7,7 @@
 #include "core/Mathf.h"
 #include "finish/FinishCollider.h"
 #include "finish/ScoreTowerTrayer.h"
+#include "host/collision/Collider.h"
 #include "host/input/InputService.h"
 #include "host/ui/RectTransform.h"
 #include "run/GameplayManager.h"
@@ -14,13 +15,57 @@
 #include "run/TapToStart.h"
 #include "stack/Collectible.h"
 #include "stack/CollectiblesManager.h"
+#include "track/CollectiblePartMachine.h"
+#include "track/CollectibleUpgradeGate.h"
+#include "track/DecisionGate.h"
+#include "track/Obstacle.h"
+#include "track/SellGate.h"
+#include "track/TeenObstacle.h"
 
 namespace Vintrel::App {
 
 namespace {
 using Finger = Host::RawFinger;
-constexpr float kLookAhead = 25;  // world units ahead of the stack's front
+constexpr float kLookAhead = 25;        // world units ahead of the stack's front
+constexpr float kHazardAhead = 10;      // how far ahead of the front hazards are avoided
+constexpr float kConeClearance = 0.8f;  // half a cone and a margin either side of a hazard
 constexpr float kMaxPixelsPerFrame = 40;
+
+// The world X and Z extent of an element: its box trigger when it has one, else a unit
+// around its position.
+struct Span {
+    float x0, x1, z0, z1;
+    float CentreX() const { return (x0 + x1) / 2; }
+};
+Span SpanOf(const Host::Component& element) {
+    const Host::Transform& t = element.transform();
+    if (const auto* box = element.gameObject().GetComponent<Host::BoxCollider>()) {
+        const Vector3 c = t.TransformPoint(box->center);
+        const Vector3 half = Vector3::Scale(box->size, t.lossyScale()) * 0.5f;
+        return {c.x - std::abs(half.x), c.x + std::abs(half.x), c.z - std::abs(half.z),
+                c.z + std::abs(half.z)};
+    }
+    const Vector3 p = t.position();
+    return {p.x - 0.5f, p.x + 0.5f, p.z - 0.5f, p.z + 0.5f};
+}
+
+// Where steering through an element means entering its trigger.
+template <class T>
+void AddAttractors(Host::World& world, std::vector<Span>& out) {
+    for (T* element : world.FindObjectsOfType<T>()) {
+        if (element->isActiveAndEnabled())
+            out.push_back(SpanOf(*element));
+    }
+}
+// Hazards count while their trigger is on (a teen that has grabbed its cone is harmless).
+template <class T>
+void AddHazards(Host::World& world, std::vector<Span>& out) {
+    for (T* element : world.FindObjectsOfType<T>()) {
+        const auto* trigger = element->gameObject().template GetComponent<Host::Collider>();
+        if (element->isActiveAndEnabled() && (!trigger || trigger->enabled()))
+            out.push_back(SpanOf(*element));
+    }
+}
 }  // namespace
 
 std::optional<Host::Vector2> Autopilot::OverlayPoint() const {
@@ -57,24 +102,77 @@ std::optional<float> Autopilot::ChooseTarget() const {
     float frontZ = movement->transform().position().z;
     if (auto last = stack->GetLastCollectible())
         frontZ = last->transform().position().z;
+    const float h = movement->GetHorizontalConstraint();
     const float finishZ = FinishZoneZ();
-    const Collectible* best = nullptr;
+
+    // The nearest thing worth steering into, by Z ahead of the front.
+    std::optional<float> best;
     float bestZ = 0;
+    auto consider = [&](float x, float z) {
+        if (z < frontZ - 0.5f || z > frontZ + kLookAhead || z > finishZ)
+            return;
+        if (!best || z < bestZ) {
+            best = x;
+            bestZ = z;
+        }
+    };
     for (Collectible* c : world_.FindObjectsOfType<Collectible>()) {
         if (!c->IsStackable() || stack->IsCollectibleStacked(*c))
             continue;
-        const float z = c->transform().position().z;
-        if (z < frontZ - 0.5f || z > frontZ + kLookAhead || z > finishZ)
-            continue;
-        if (!best || z < bestZ) {
-            best = c;
-            bestZ = z;
+        consider(c->transform().position().x, c->transform().position().z);
+    }
+    std::vector<Span> attractors;
+    AddAttractors<CollectiblePartMachine>(world_, attractors);
+    AddAttractors<CollectibleUpgradeGate>(world_, attractors);
+    AddAttractors<Gameplay::DecisionGates::DecisionGate>(world_, attractors);
+    for (const Span& s : attractors)
+        consider(s.CentreX(), s.z1);
+    // A machine or gate the stack is passing through keeps the steering until the first cone
+    // is through it too, so that every cone gets what it gives.
+    float firstZ = movement->transform().position().z;
+    if (auto firstCone = stack->GetFirstCollectible())
+        firstZ = firstCone->transform().position().z;
+    const Span* passing = nullptr;
+    for (const Span& s : attractors) {
+        if (s.z1 >= firstZ - 0.5f && s.z0 <= frontZ && (!passing || s.z1 < passing->z1))
+            passing = &s;
+    }
+    if (passing)
+        best = passing->CentreX();
+    const float wanted = Mathf::Clamp(best.value_or(0.0f), -h, h);
+    // Every cone from the first to a little beyond the front must stay clear of hazards where
+    // it is headed; the way there is not checked, so a stack swinging across to the other side
+    // can still sweep a hazard between.
+    return AvoidHazards(wanted, firstZ - 0.5f, frontZ + kHazardAhead, h);
+}
+
+float Autopilot::AvoidHazards(float wanted, float z0, float z1, float lane) const {
+    std::vector<Span> hazards;
+    AddHazards<Obstacle>(world_, hazards);
+    AddHazards<TeenObstacle>(world_, hazards);
+    AddHazards<SellGate>(world_, hazards);
+    std::vector<std::pair<float, float>> blocked;
+    for (const Span& s : hazards) {
+        if (s.z1 >= z0 && s.z0 <= z1)
+            blocked.emplace_back(s.x0 - kConeClearance, s.x1 + kConeClearance);
+    }
+    auto isFree = [&](float x) {
+        return std::none_of(blocked.begin(), blocked.end(),
+                            [&](const auto& b) { return x > b.first && x < b.second; });
+    };
+    if (isFree(wanted))
+        return wanted;
+    // The candidates are the edges of the blocked stretches, inside the lane.
+    std::optional<float> bestX;
+    for (const auto& [from, to] : blocked) {
+        for (const float x : {from, to}) {
+            if (x < -lane || x > lane || !isFree(x))
+                continue;
+            if (!bestX || std::abs(x - wanted) < std::abs(*bestX - wanted))
+                bestX = x;
         }
     }
-    if (!best)
-        return 0.0f;
-    const float h = movement->GetHorizontalConstraint();
-    return Mathf::Clamp(best->transform().position().x, -h, h);
+    return bestX.value_or(wanted);
 }
 
 std::vector<Host::RawFinger> Autopilot::Poll() {

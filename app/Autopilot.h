@@ -1,8 +1,12 @@
 #pragma once
 // A stand-in player for the headless runner and screenshots: it taps the start overlay, then
-// keeps one finger down and drags it so that the runner heads for the nearest free cone ahead
-// (the lane's centre when there is none, or when only the finish zone lies ahead). It drives
-// the same touch input a finger would.
+// keeps one finger down and drags it so that the runner heads for what is nearest ahead of the
+// front of the stack - a free cone, a part machine, an upgrade or decision gate (the lane's
+// centre when there is none, or when only the finish zone lies ahead), holding on to a machine
+// or gate until the whole stack is through - while keeping the stack's line clear of obstacles,
+// teens and sell gates. It picks where to go, not the way there: a long stack swinging across the
+// lane can sweep a hazard in between, as a player's would. It drives the same touch input a finger
+// would.
 
 #include <optional>
 #include <vector>
@@ -25,6 +29,9 @@ private:
     std::optional<Host::Vector2> OverlayPoint() const;
     std::optional<float> ChooseTarget() const;
     float FinishZoneZ() const;
+    // The X nearest `wanted` that keeps a cone clear of the hazards between z0 and z1;
+    // `wanted` itself when no such X exists in the lane.
+    float AvoidHazards(float wanted, float z0, float z1, float lane) const;
 
     Host::World& world_;
     Phase phase_ = Phase::WaitForOverlay;

@@ -11,6 +11,7 @@
 #include "run/GameplayManager.h"
 #include "stack/CollectiblesManager.h"
 #include "stack/PriceEffect.h"
+#include "track/TrackEvents.h"
 
 namespace Vintrel::App {
 
@@ -28,6 +29,31 @@ std::string Point(Vector3 p) {
 
 std::string Quote(const std::string& s) {
     return nlohmann::json(s).dump();
+}
+
+// "event", the element and the cone, then what the kind of event carries.
+std::string TrackEventBody(const Gameplay::TrackEvent& e) {
+    using Kind = Gameplay::TrackEvent::Kind;
+    std::string body = "\"event\":" + Quote(Gameplay::TrackEventKindName(e.kind)) +
+                       ",\"element\":" + Quote(e.element) + ",\"cone\":" + Quote(e.cone);
+    switch (e.kind) {
+        case Kind::Charge:
+            body += ",\"part\":" + Quote(e.part) + ",\"amount\":" + std::to_string(e.amount);
+            break;
+        case Kind::Upgrade:
+            body +=
+                ",\"look\":" + std::to_string(e.look) + ",\"amount\":" + std::to_string(e.amount);
+            break;
+        case Kind::Sale:
+            body += ",\"amount\":" + std::to_string(e.amount);
+            break;
+        case Kind::KnockOff:
+        case Kind::Grab:
+            body += ",\"released\":" + std::to_string(e.released) +
+                    ",\"lost\":" + (e.lost ? "true" : "false");
+            break;
+    }
+    return body;
 }
 
 }  // namespace
@@ -63,6 +89,11 @@ RunObserver::RunObserver(Host::World& world, int fps, std::function<void(const s
                           ",\"sharpness\":" + Fixed(h.sharpness) +
                           ",\"duration\":" + Fixed(h.duration));
     });
+    auto* track = world_.FindService<Gameplay::TrackEventFeed>();
+    if (!track)
+        track = &world_.AddService<Gameplay::TrackEventFeed>();
+    trackSubscription_ = track->onEvent.Subscribe(
+        [this](const Gameplay::TrackEvent& e) { queued_.push_back(TrackEventBody(e)); });
     Attach();
 }
 
@@ -72,6 +103,8 @@ RunObserver::~RunObserver() {
     if (auto* haptics = world_.FindService<Host::HapticsService>()) {
         haptics->onHapticPlayed.Unsubscribe(hapticSubscription_);
     }
+    if (auto* track = world_.FindService<Gameplay::TrackEventFeed>())
+        track->onEvent.Unsubscribe(trackSubscription_);
 }
 
 void RunObserver::Attach() {

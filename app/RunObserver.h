@@ -1,6 +1,7 @@
 #pragma once
 // Watches a running game for what the headless runner reports: price changes, popups, haptics,
-// sounds, scene loads and run state changes (each as one JSON line), and the end-of-run summary.
+// sounds, scene loads, run state changes and what the track's elements did (each as one JSON
+// line), and the end-of-run summary.
 
 #include <cstdint>
 #include <functional>
@@ -45,6 +46,7 @@ private:
     std::function<void(const std::string&)> emit_;
     Probe* probe_ = nullptr;
     SubscriptionId hapticSubscription_ = 0;
+    SubscriptionId trackSubscription_ = 0;
     std::string state_ = "waiting";
     std::uint64_t frames_ = 0;
     std::vector<Host::Ref<PriceEffect>> seenPopups_;
