@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <iostream>
+#include <set>
 #include <vector>
 
 #include "app/Components.h"
@@ -104,11 +105,16 @@ int RunLevels(std::span<const std::string> args, std::ostream& out, std::ostream
         }
     }
     std::size_t failedFiles = 0;
+    // A template's fault shows in every file that uses it: it is said once.
+    std::set<std::string> said(messages.begin(), messages.end());
     for (const std::string& f : files) {
         std::vector<std::string> m = sceneFiles.Check(f);
         if (!m.empty())
             ++failedFiles;
-        messages.insert(messages.end(), m.begin(), m.end());
+        for (std::string& line : m) {
+            if (said.insert(line).second)
+                messages.push_back(std::move(line));
+        }
     }
     for (const std::string& m : messages)
         err << m << "\n";

@@ -2,6 +2,24 @@
 
 namespace Vintrel::Host {
 
+FieldMark& FieldMark::Required() {
+    FieldDesc& f = fields_[index_];
+    switch (f.type->kind) {
+        case FieldKind::String:
+        case FieldKind::List:
+        case FieldKind::ObjectRef:
+        case FieldKind::TransformRef:
+        case FieldKind::ComponentRef:
+        case FieldKind::TemplateRef:
+        case FieldKind::AssetRef:
+            f.required = true;
+            return *this;
+        default:
+            throw std::logic_error("field '" + f.name + "' (" + f.type->name +
+                                   ") cannot be required: it always holds a value");
+    }
+}
+
 const FieldDesc* ComponentTypeDesc::FindField(std::string_view n) const {
     for (const FieldDesc& f : fields) {
         if (f.name == n)
@@ -93,6 +111,57 @@ void RemapValue(const TypeDesc& type, void* value, const CloneMap& map) {
 }
 
 }  // namespace
+
+namespace {
+
+// Names of the reference fields (and list entries) under `value` that point at nothing.
+void FindEmptyReferences(const TypeDesc& type, void* value, const std::string& name,
+                         std::vector<std::string>& out) {
+    switch (type.kind) {
+        case FieldKind::ObjectRef:
+        case FieldKind::TransformRef:
+        case FieldKind::ComponentRef:
+        case FieldKind::TemplateRef:
+        case FieldKind::AssetRef:
+            if (!type.getRef(value))
+                out.push_back(name);
+            return;
+        case FieldKind::List: {
+            const std::size_t n = type.listSize(value);
+            for (std::size_t i = 0; i < n; ++i)
+                FindEmptyReferences(*type.element, type.listAt(value, i),
+                                    name + "[" + std::to_string(i) + "]", out);
+            return;
+        }
+        case FieldKind::Record:
+            for (const FieldDesc& f : type.fields)
+                FindEmptyReferences(*f.type, f.address(value), name + "." + f.name, out);
+            return;
+        default:
+            return;
+    }
+}
+
+}  // namespace
+
+World::HookErrorNames ComponentRegistry::HookErrorDetails(const Component& c,
+                                                          bool missingReference) const {
+    const ComponentTypeDesc* d = FindComponent(c);
+    World::HookErrorNames names{d ? d->name : ReadableTypeName(typeid(c)), ""};
+    if (!missingReference || !d)
+        return names;
+    std::vector<std::string> empty;
+    for (const FieldDesc& f : d->fields)
+        FindEmptyReferences(*f.type, f.address(const_cast<Component*>(&c)), f.name, empty);
+    if (empty.empty())
+        return names;
+    std::string& out = names.emptyFields;
+    out = empty.size() == 1 ? "field " : "fields ";
+    for (std::size_t i = 0; i < empty.size(); ++i)
+        out += (i ? ", '" : "'") + empty[i] + "'";
+    out += empty.size() == 1 ? " is not set" : " are not set";
+    return names;
+}
 
 void ComponentRegistry::RemapReferences(Component& copy, const CloneMap& map) const {
     const ComponentTypeDesc* d = FindComponent(copy);

@@ -15,10 +15,19 @@
 //     void PlayerMovement::Describe(Host::Description<PlayerMovement>& d) {
 //         d.Heading("Speed Settings");
 //         d.Field("forwardSpeed", &PlayerMovement::forwardSpeed);
+//         d.Field("steering", &PlayerMovement::steering).Required();  // a level must set it
 //         d.Method("PushToCenter", &PlayerMovement::PushToCenter);
 //     }
 //     // Register.cpp of the module
 //     registry.Add<PlayerMovement>("PlayerMovement");
+//
+// A subclass describes its base's fields and operations with `d.Base<TheBase>()` (the base has
+// its own `static void Describe(Description<TheBase>&)`), instead of repeating them.
+//
+// `Required()` marks what the code dereferences without a check: a reference that must be set,
+// a list that must not be empty (and whose references must all be set), a text that must not
+// be empty. `vintrel levels check` reports a required field left unset before a run can fail
+// on it. See docs/adding-a-component.md.
 //
 // Field types: bool, int (32-bit), float, std::string, Vector3, Color, registered enums,
 // std::vector of any field type, plain records (structs with a static Describe), Ref<GameObject>,
@@ -43,6 +52,8 @@
 #include "host/Component.h"
 #include "host/GameObject.h"
 #include "host/TemplateRef.h"
+#include "host/TypeName.h"
+#include "host/World.h"
 
 namespace Vintrel::Host {
 
@@ -72,6 +83,21 @@ struct FieldDesc {
     std::string heading;  // designer heading in force when the field was described; may be ""
     const TypeDesc* type = nullptr;
     std::function<void*(void* owner)> address;
+    bool required = false;  // a level must set it (see FieldMark::Required)
+};
+
+// What Description::Field returns: further marks for the field just described.
+class FieldMark {
+public:
+    FieldMark(std::vector<FieldDesc>& fields, std::size_t index) : fields_(fields), index_(index) {}
+    // The code uses the value without checking it: a reference must be set, a list must not be
+    // empty and its references must be set, a text must not be empty. Other field types cannot
+    // be required (they always hold a value); marking one throws std::logic_error.
+    FieldMark& Required();
+
+private:
+    std::vector<FieldDesc>& fields_;
+    std::size_t index_;
 };
 
 // What a field's value is and how to reach into it, without knowing the C++ type.
@@ -90,6 +116,7 @@ struct TypeDesc {
     std::function<void*(void*, std::size_t)> listAt;
     // Record
     std::vector<FieldDesc> fields;
+    std::shared_ptr<const void> defaults;  // a default-constructed record: the code defaults
     // References (ObjectRef, TransformRef, ComponentRef, TemplateRef, AssetRef)
     std::function<bool(const Object*)> accepts;  // the target has the right type
     std::function<Object*(const void*)> getRef;  // the object or component pointed at
@@ -105,6 +132,8 @@ struct MethodDesc {
     std::function<void(Component&, const Argument&)> invoke;
 };
 
+// The fields of a component type take a Component* (as void*) as their owner; those of a data
+// asset type a DataAsset*; those of a record a pointer to the record.
 struct ComponentTypeDesc {
     std::string name;  // full name, namespace included, dot-separated ("Vintrel.Utilities.X")
     std::type_index type = std::type_index(typeid(void));
@@ -137,8 +166,12 @@ public:
 
     // `member` may belong to a base class of Owner.
     template <class T, class Base>
-    requires std::is_base_of_v<Base, Owner>
-    void Field(std::string name, T Base::*member);
+    requires std::is_base_of_v<Base, Owner> FieldMark Field(std::string name, T Base::*member);
+
+    // The fields and operations that the base class B describes in its own
+    // `static void Describe(Description<B>&)`, in the order B gives them and under B's headings.
+    template <class B>
+    requires(std::is_base_of_v<B, Owner> && !std::is_same_v<B, Owner>) void Base();
 
     void Method(std::string name, void (Owner::*fn)()) {
         Add(std::move(name), FieldKind::Event,
@@ -190,6 +223,12 @@ concept Describable = requires(Description<T>& d) {
     T::Describe(d);
 };
 
+// True for a type that only inherits its base's Describe: its fields would silently be lost.
+template <class T>
+concept InheritsDescribeOnly = !Describable<T> && requires {
+    &T::Describe;
+};
+
 // The table of every component, enum, record and data asset type the game has.
 class ComponentRegistry {
 public:
@@ -206,9 +245,19 @@ public:
         desc->name = std::move(fullName);
         desc->type = std::type_index(typeid(T));
         desc->create = [] { return std::make_unique<T>(); };
+        static_assert(!InheritsDescribeOnly<T>,
+                      "this component only inherits its base's Describe: give it its own "
+                      "static void Describe(Description<T>&) that calls d.Base<TheBase>()");
         if constexpr (Describable<T>) {
             Description<T> d(*this, desc->fields, &desc->methods);
             T::Describe(d);
+        }
+        // Callers reach a component's fields through its Component base, which need not sit at
+        // the start of T (a component that also implements an interface listed first).
+        for (FieldDesc& f : desc->fields) {
+            f.address = [inner = std::move(f.address)](void* component) {
+                return inner(static_cast<T*>(static_cast<Component*>(component)));
+            };
         }
         AddComponentType(std::move(desc));
     }
@@ -238,6 +287,11 @@ public:
             Description<T> d(*this, desc->fields, nullptr);
             T::Describe(d);
         }
+        for (FieldDesc& f : desc->fields) {
+            f.address = [inner = std::move(f.address)](void* asset) {
+                return inner(static_cast<T*>(static_cast<DataAsset*>(asset)));
+            };
+        }
         assetTypes_.push_back(std::move(desc));
     }
 
@@ -252,6 +306,11 @@ public:
     }
     // The registered full name of a component's type, or "" when it is not registered.
     std::string_view TypeNameOf(const Component& c) const;
+
+    // What a hook error on `c` says about it: its registered type name (the C++ name when it
+    // is not registered) and, for a missing reference, which of its reference fields are empty
+    // (installed as the world's hook error details).
+    World::HookErrorNames HookErrorDetails(const Component& c, bool missingReference) const;
 
     // Points every reference field of `copy` that targets an original inside the copied tree
     // at the corresponding copy (installed as the world's reference remapper).
@@ -309,7 +368,7 @@ const TypeDesc* ComponentRegistry::TypeOf() {
     } else if constexpr (std::is_same_v<T, DesignerEvent>) {
         return Primitive(FieldKind::Event, "event", key);
     } else if constexpr (std::is_enum_v<T>) {
-        throw std::logic_error(std::string("enum type ") + typeid(T).name() +
+        throw std::logic_error("enum type " + ReadableTypeName(typeid(T)) +
                                " is used by a field before it was registered with AddEnum");
     } else if constexpr (detail::IsVector<T>::value) {
         using E = typename detail::IsVector<T>::Element;
@@ -343,10 +402,11 @@ const TypeDesc* ComponentRegistry::TypeOf() {
             t->name = "GameObject";
         } else if constexpr (std::is_base_of_v<Asset, U>) {
             t->kind = FieldKind::AssetRef;
-            t->name = typeid(U).name();
+            t->name = ReadableTypeName(typeid(U));
         } else {
             t->kind = FieldKind::ComponentRef;
-            t->name = typeid(U).name();  // replaced by the registered name when there is one
+            // Replaced by the registered name when there is one.
+            t->name = ReadableTypeName(typeid(U));
         }
         t->target = std::type_index(typeid(U));
         t->accepts = [](const Object* o) { return dynamic_cast<const U*>(o) != nullptr; };
@@ -356,7 +416,8 @@ const TypeDesc* ComponentRegistry::TypeOf() {
     } else if constexpr (Describable<T>) {
         auto t = std::make_unique<TypeDesc>();
         t->kind = FieldKind::Record;
-        t->name = typeid(T).name();
+        t->name = ReadableTypeName(typeid(T));
+        t->defaults = std::make_shared<const T>();
         TypeDesc* raw = t.get();
         types_[key] = std::move(t);  // first, so that a record may hold a list of itself
         Description<T> d(*this, raw->fields, nullptr);
@@ -369,14 +430,35 @@ const TypeDesc* ComponentRegistry::TypeOf() {
 
 template <class Owner>
 template <class T, class Base>
-requires std::is_base_of_v<Base, Owner>
-void Description<Owner>::Field(std::string name, T Base::*member) {
+requires std::is_base_of_v<Base, Owner> FieldMark Description<Owner>::Field(std::string name,
+                                                                            T Base::*member) {
     FieldDesc f;
     f.name = std::move(name);
     f.heading = heading_;
     f.type = registry_.template TypeOf<T>();
     f.address = [member](void* owner) -> void* { return &(static_cast<Owner*>(owner)->*member); };
     fields_.push_back(std::move(f));
+    return FieldMark(fields_, fields_.size() - 1);
+}
+
+template <class Owner>
+template <class B>
+requires(std::is_base_of_v<B, Owner> && !std::is_same_v<B, Owner>) void Description<Owner>::Base() {
+    static_assert(Describable<B>, "the base class has no static void Describe(Description<B>&)");
+    std::vector<FieldDesc> fields;
+    std::vector<MethodDesc> methods;
+    Description<B> d(registry_, fields, methods_ ? &methods : nullptr);
+    B::Describe(d);
+    for (FieldDesc& f : fields) {
+        // The base's field addresses take a B*: convert from Owner* first, since B need not
+        // start at the same address.
+        f.address = [inner = std::move(f.address)](void* owner) {
+            return inner(static_cast<B*>(static_cast<Owner*>(owner)));
+        };
+        fields_.push_back(std::move(f));
+    }
+    for (MethodDesc& m : methods)
+        methods_->push_back(std::move(m));
 }
 
 }  // namespace Vintrel::Host

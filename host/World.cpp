@@ -1,20 +1,11 @@
 #include "host/World.h"
 
-#include <cxxabi.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <iostream>
 #include <memory>
 
 namespace Vintrel::Host {
-
-std::string ReadableTypeName(const std::type_info& type) {
-    int status = 0;
-    std::unique_ptr<char, decltype(&std::free)> name(
-        abi::__cxa_demangle(type.name(), nullptr, nullptr, &status), &std::free);
-    return status == 0 && name ? std::string(name.get()) : std::string(type.name());
-}
 
 World::World(std::uint64_t seed)
     : random_(seed), active_(std::make_unique<Scene>("Untitled", -1)) {}
@@ -49,9 +40,18 @@ void World::LogError(std::string_view message) {
     }
 }
 
-void World::ReportHookError(Component& c, const char* hook, const char* what) {
-    LogError(std::string(hook) + " of a component on '" +
-             (c.owner_ ? c.owner_->path() : std::string("?")) + "' failed: " + what);
+void World::ReportHookError(Component& c, const char* hook, const char* what,
+                            bool missingReference) {
+    HookErrorNames names;
+    if (hookErrorDetails_)
+        names = hookErrorDetails_(c, missingReference);
+    else
+        names.type = ReadableTypeName(typeid(c));
+    std::string message = std::string(hook) + " of component '" + names.type + "' on '" +
+                          (c.owner_ ? c.owner_->path() : std::string("?")) + "' failed: " + what;
+    if (!names.emptyFields.empty())
+        message += " (" + names.emptyFields + ")";
+    LogError(message);
 }
 
 // --- Objects ----------------------------------------------------------------------------

@@ -28,6 +28,7 @@
 #include "host/RoutineScheduler.h"
 #include "host/Scene.h"
 #include "host/TweenScheduler.h"
+#include "host/TypeName.h"
 #include "host/WorldService.h"
 #include "host/platform/Log.h"
 
@@ -44,9 +45,6 @@ struct Time {
     std::uint64_t frameCount = 0;
     int targetFrameRate = -1;  // -1: as fast as the front end goes
 };
-
-// A C++ type's name as written in code ("Vintrel::Utilities::VibrationsManager").
-std::string ReadableTypeName(const std::type_info& type);
 
 class World {
 public:
@@ -180,7 +178,7 @@ public:
     T& Service() const {
         T* s = FindService<T>();
         if (!s)
-            throw MissingReferenceError(std::string("world has no service ") + typeid(T).name());
+            throw MissingReferenceError("the world has no " + ReadableTypeName(typeid(T)));
         return *s;
     }
 
@@ -189,15 +187,27 @@ public:
     using ReferenceRemapper = std::function<void(Component& copy, const CloneMap& map)>;
     void SetReferenceRemapper(ReferenceRemapper r) { remapper_ = std::move(r); }
 
+    // Installed by the component registry: how a hook error names the component's type
+    // ("Vintrel.X.Y") and, when a reference was missing, which of its fields are empty
+    // ("field 'target' is not set"; "" when none is).
+    struct HookErrorNames {
+        std::string type;
+        std::string emptyFields;
+    };
+    using HookErrorDetails = std::function<HookErrorNames(const Component&, bool missingReference)>;
+    void SetHookErrorDetails(HookErrorDetails d) { hookErrorDetails_ = std::move(d); }
+
     // Runs a hook, logging what it throws (the frame goes on).
     template <class Fn>
     void Guard(Component& c, const char* hook, Fn&& fn) {
         try {
             fn();
+        } catch (const MissingReferenceError& e) {
+            ReportHookError(c, hook, e.what(), true);
         } catch (const std::exception& e) {
-            ReportHookError(c, hook, e.what());
+            ReportHookError(c, hook, e.what(), false);
         } catch (...) {
-            ReportHookError(c, hook, "unknown error");
+            ReportHookError(c, hook, "unknown error", false);
         }
     }
 
@@ -233,7 +243,7 @@ private:
                           CloneMap& map);
     GameObject& CopyAndWake(const GameObject& original, Transform* parent, const Vector3* position,
                             const Quaternion* rotation);
-    void ReportHookError(Component& c, const char* hook, const char* what);
+    void ReportHookError(Component& c, const char* hook, const char* what, bool missingReference);
 
     Time time_;
     Random random_;
@@ -251,6 +261,7 @@ private:
     std::unordered_map<std::type_index, WorldService*> serviceIndex_;
     std::function<void(World&)> render_;
     ReferenceRemapper remapper_;
+    HookErrorDetails hookErrorDetails_;
     bool removalPending_ = false;
 };
 

@@ -24,5 +24,5 @@ void CurrencyDisplay::UpdateCurrency(std::int32_t currency) {
 }
 
 void CurrencyDisplay::Describe(Vintrel::Host::Description<CurrencyDisplay>& d) {
-    d.Field("currencyText", &CurrencyDisplay::currencyText);
+    d.Field("currencyText", &CurrencyDisplay::currencyText).Required();
 }

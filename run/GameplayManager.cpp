@@ -49,10 +49,10 @@ void GameplayManager::FailGame() {
 
 void GameplayManager::Describe(Host::Description<GameplayManager>& d) {
     d.Heading("Components");
-    d.Field("levelManager", &GameplayManager::levelManager);
-    d.Field("uiManager", &GameplayManager::uiManager);
+    d.Field("levelManager", &GameplayManager::levelManager).Required();
+    d.Field("uiManager", &GameplayManager::uiManager).Required();
     d.Field("audioSource", &GameplayManager::audioSource);
-    d.Field("playerPrefsManager", &GameplayManager::playerPrefsManager);
+    d.Field("playerPrefsManager", &GameplayManager::playerPrefsManager).Required();
     d.Heading("Effects");
     d.Field("completeEffect", &GameplayManager::completeEffect);
     d.Field("completeSoundEffect", &GameplayManager::completeSoundEffect);

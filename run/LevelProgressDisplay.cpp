@@ -8,6 +8,6 @@ void LevelProgressDisplay::Start() {
 
 void LevelProgressDisplay::Describe(Vintrel::Host::Description<LevelProgressDisplay>& d) {
     d.Heading("Components");
-    d.Field("levelManager", &LevelProgressDisplay::levelManager);
-    d.Field("currentLevelText", &LevelProgressDisplay::currentLevelText);
+    d.Field("levelManager", &LevelProgressDisplay::levelManager).Required();
+    d.Field("currentLevelText", &LevelProgressDisplay::currentLevelText).Required();
 }

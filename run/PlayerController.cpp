@@ -43,7 +43,7 @@ void PlayerController::SetHandCamera(bool toggle) {
 
 void PlayerController::Describe(Host::Description<PlayerController>& d) {
     d.Heading("Components");
-    d.Field("playerMovement", &PlayerController::playerMovement);
+    d.Field("playerMovement", &PlayerController::playerMovement).Required();
     d.Field("handCamera", &PlayerController::handCamera);
     d.Heading("Pushback Settings");
     d.Field("pushBackForce", &PlayerController::pushBackForce);

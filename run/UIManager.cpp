@@ -23,7 +23,7 @@ void UIManager::HideObjectsOnEndGame() {
 
 void UIManager::Describe(Vintrel::Host::Description<UIManager>& d) {
     d.Heading("UI Elements");
-    d.Field("completeUI", &UIManager::completeUI);
-    d.Field("failUI", &UIManager::failUI);
+    d.Field("completeUI", &UIManager::completeUI).Required();
+    d.Field("failUI", &UIManager::failUI).Required();
     d.Field("objectsToHideOnEnd", &UIManager::objectsToHideOnEnd);
 }

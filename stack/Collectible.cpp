@@ -108,7 +108,7 @@ Host::Routine Collectible::JumpToPositionCoroutine(Vector3 position) {
 void Collectible::Describe(Host::Description<Collectible>& d) {
     d.Heading("Components");
     d.Field("rigidBody", &Collectible::rigidBody);
-    d.Field("priceEffectSpawner", &Collectible::priceEffectSpawner);
+    d.Field("priceEffectSpawner", &Collectible::priceEffectSpawner).Required();
     d.Heading("Settings");
     d.Field("priceIncrease", &Collectible::priceIncrease);
     d.Field("movementSpeed", &Collectible::movementSpeed);

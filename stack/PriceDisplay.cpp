@@ -27,5 +27,5 @@ void PriceDisplay::UpdatePrice(std::int32_t price) {
 }
 
 void PriceDisplay::Describe(Vintrel::Host::Description<PriceDisplay>& d) {
-    d.Field("priceText", &PriceDisplay::priceText);
+    d.Field("priceText", &PriceDisplay::priceText).Required();
 }

@@ -21,6 +21,6 @@ void PriceEffect::DestroyEffect() {
 }
 
 void PriceEffect::Describe(Vintrel::Host::Description<PriceEffect>& d) {
-    d.Field("priceText", &PriceEffect::priceText);
+    d.Field("priceText", &PriceEffect::priceText).Required();
     d.Method("DestroyEffect", &PriceEffect::DestroyEffect);
 }

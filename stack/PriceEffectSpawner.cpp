@@ -17,7 +17,7 @@ void PriceEffectSpawner::SpawnEffect(std::int32_t price) {
 }
 
 void PriceEffectSpawner::Describe(Vintrel::Host::Description<PriceEffectSpawner>& d) {
-    d.Field("priceEffectPrefab", &PriceEffectSpawner::priceEffectPrefab);
+    d.Field("priceEffectPrefab", &PriceEffectSpawner::priceEffectPrefab).Required();
     d.Field("positionOffset", &PriceEffectSpawner::positionOffset);
     d.Method("SpawnEffect", &PriceEffectSpawner::SpawnEffect);
 }

@@ -43,6 +43,15 @@ struct NodeSpec {
     std::vector<OverrideSpec> overrides;
 };
 
+// A required field that a template file leaves unset. A use of the template may still set it
+// through an override; a template that code instantiates (a TemplateRef) cannot.
+struct UnsetField {
+    std::string objectPath;  // below the template's root; "" for the root itself
+    const ComponentTypeDesc* type = nullptr;
+    std::string topField;  // the described field that an override would set
+    std::string message;   // the error line, naming the file and the object that leave it unset
+};
+
 struct FileSpec {
     std::string path;     // as referenced: "templates/cone.json"
     std::string display;  // as shown in messages: "content/templates/cone.json"
@@ -51,6 +60,7 @@ struct FileSpec {
     std::shared_ptr<const Json> document;  // owns the JSON the checked objects point into
     std::vector<NodeSpec> roots;           // exactly one for a template
     CheckScope scope;
+    std::vector<UnsetField> unsetRequired;  // templates only: what its uses must set
 };
 
 }  // namespace Vintrel::Host

@@ -1,5 +1,6 @@
 #include "host/scenefile/FieldValues.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -98,6 +99,20 @@ std::string EnumNames(const TypeDesc& t) {
     return out;
 }
 
+// True when the path is a broken template use or lies inside one.
+bool InsideBrokenUse(const CheckScope& scope, std::string_view p) {
+    while (!p.empty()) {
+        auto it = scope.find(std::string(p));
+        if (it != scope.end() && it->second.broken)
+            return true;
+        const std::size_t slash = p.rfind('/');
+        if (slash == std::string_view::npos)
+            break;
+        p = p.substr(0, slash);
+    }
+    return false;
+}
+
 const ScopeNode* ResolveChecked(const Json& path, CheckContext& ctx, const std::string& field) {
     if (!ctx.scope) {
         ctx.Error(field, "a data asset cannot refer to scene objects");
@@ -108,6 +123,10 @@ const ScopeNode* ResolveChecked(const Json& path, CheckContext& ctx, const std::
         return nullptr;
     }
     const std::string& p = path.get_ref<const std::string&>();
+    if (InsideBrokenUse(*ctx.scope, p)) {
+        ctx.failed = true;  // the template's own errors say what is wrong
+        return nullptr;
+    }
     auto it = ctx.scope->find(p);
     if (it == ctx.scope->end()) {
         ctx.Error(field, "no object '" + p + "' in this file");
@@ -154,11 +173,20 @@ void CheckComponentRef(const TypeDesc& t, const Json& v, CheckContext& ctx,
             if (t.accepts(ctx.prototype(*c)))
                 return;
         }
+        if (!node->unknownTypes.empty()) {
+            ctx.failed = true;  // it may be the component of the unknown type
+            return;
+        }
         ctx.Error(field, "object '" + objectPath + "' has no component of type '" +
                              TargetName(t, ctx.registry) + "'");
         return;
     }
     const std::string& name = typeName->get_ref<const std::string&>();
+    if (std::find(node->unknownTypes.begin(), node->unknownTypes.end(), name) !=
+        node->unknownTypes.end()) {
+        ctx.failed = true;
+        return;
+    }
     for (const ComponentTypeDesc* c : node->components) {
         if (c->name != name)
             continue;
@@ -197,6 +225,11 @@ void CheckListener(const Json& l, CheckContext& ctx, const std::string& field) {
     for (const ComponentTypeDesc* c : node->components) {
         if (c->name == type)
             desc = c;
+    }
+    if (!desc && std::find(node->unknownTypes.begin(), node->unknownTypes.end(), type) !=
+                     node->unknownTypes.end()) {
+        ctx.failed = true;
+        return;
     }
     if (!desc) {
         ctx.Error(field, "object '" + target + "' has no component '" + type + "'");
@@ -360,6 +393,113 @@ void CheckValue(const TypeDesc& t, const Json& v, CheckContext& ctx, const std::
                 CheckListener(v[i], ctx, field + "[" + std::to_string(i) + "]");
             return;
     }
+}
+
+// --- Required fields ----------------------------------------------------------------------
+
+namespace {
+
+bool IsReference(FieldKind k) {
+    return k == FieldKind::ObjectRef || k == FieldKind::TransformRef ||
+           k == FieldKind::ComponentRef || k == FieldKind::TemplateRef || k == FieldKind::AssetRef;
+}
+
+constexpr const char* kUnsetReference = "a required reference is not set";
+constexpr const char* kEmptyList = "a required list is empty";
+constexpr const char* kEmptyText = "a required text is empty";
+
+// A value is either the file's JSON or, where the file says nothing, the code default in
+// memory; both are walked the same way.
+struct ValueAt {
+    const Json* json = nullptr;
+    const void* memory = nullptr;
+};
+
+void FindUnsetIn(const TypeDesc& t, ValueAt v, bool required, const std::string& field,
+                 std::vector<UnsetRequired>& out);
+
+void FindUnsetInFields(const std::vector<FieldDesc>& fields, ValueAt owner,
+                       const std::string& prefix, const std::string& onlyField,
+                       std::vector<UnsetRequired>& out) {
+    for (const FieldDesc& f : fields) {
+        if (!onlyField.empty() && f.name != onlyField)
+            continue;
+        ValueAt v;
+        if (owner.json && owner.json->is_object() && owner.json->contains(f.name)) {
+            v.json = &(*owner.json)[f.name];
+        } else if (owner.memory) {
+            v.memory = f.address(const_cast<void*>(owner.memory));
+        } else {
+            continue;  // neither given nor known: nothing to check
+        }
+        FindUnsetIn(*f.type, v, f.required, prefix + f.name, out);
+    }
+}
+
+void FindUnsetIn(const TypeDesc& t, ValueAt v, bool required, const std::string& field,
+                 std::vector<UnsetRequired>& out) {
+    if (IsReference(t.kind)) {
+        const bool unset = v.json ? v.json->is_null() : t.getRef(v.memory) == nullptr;
+        if (required && unset)
+            out.push_back({field, kUnsetReference});
+        return;
+    }
+    switch (t.kind) {
+        case FieldKind::String: {
+            const bool empty =
+                v.json ? v.json->is_string() && v.json->get_ref<const std::string&>().empty()
+                       : static_cast<const std::string*>(v.memory)->empty();
+            if (required && empty)
+                out.push_back({field, kEmptyText});
+            return;
+        }
+        case FieldKind::List: {
+            if (v.json && !v.json->is_array())
+                return;
+            void* memory = const_cast<void*>(v.memory);
+            const std::size_t n = v.json ? v.json->size() : t.listSize(memory);
+            if (required && n == 0) {
+                out.push_back({field, kEmptyList});
+                return;
+            }
+            // The entries of a required list of references are required too; records inside
+            // any list are looked into for their own required fields.
+            const bool entriesRequired = required && IsReference(t.element->kind);
+            const bool nested =
+                t.element->kind == FieldKind::Record || t.element->kind == FieldKind::List;
+            if (!entriesRequired && !nested)
+                return;
+            for (std::size_t i = 0; i < n; ++i) {
+                ValueAt e;
+                if (v.json)
+                    e.json = &(*v.json)[i];
+                else
+                    e.memory = t.listAt(memory, i);
+                FindUnsetIn(*t.element, e, entriesRequired, field + "[" + std::to_string(i) + "]",
+                            out);
+            }
+            return;
+        }
+        case FieldKind::Record:
+            if (v.json && !v.json->is_object())
+                return;
+            // Sub-fields the file leaves out keep the record's code defaults.
+            FindUnsetInFields(t.fields, {v.json, v.json ? t.defaults.get() : v.memory}, field + ".",
+                              "", out);
+            return;
+        default:
+            return;
+    }
+}
+
+}  // namespace
+
+std::vector<UnsetRequired> FindUnsetRequired(const std::vector<FieldDesc>& fields,
+                                             const Json* values, const void* defaults,
+                                             const std::string& onlyField) {
+    std::vector<UnsetRequired> out;
+    FindUnsetInFields(fields, {values, defaults}, "", onlyField, out);
+    return out;
 }
 
 // --- Applying checked values --------------------------------------------------------------

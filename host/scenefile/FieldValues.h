@@ -26,7 +26,13 @@ namespace Vintrel::Host {
 // component types on that object.
 struct ScopeNode {
     std::vector<const ComponentTypeDesc*> components;
+    // Types named on the object that are not registered: already reported, so a reference to
+    // one of them is not reported again.
+    std::vector<std::string> unknownTypes;
     bool ambiguous = false;  // two siblings share the name
+    // A template use whose template failed: its errors are reported at the template, so
+    // references into it are not reported again.
+    bool broken = false;
 };
 using CheckScope = std::unordered_map<std::string, ScopeNode>;
 // The same paths once the objects exist.
@@ -39,11 +45,16 @@ struct CheckContext {
     std::string where;
     // Null for data assets, which cannot refer to scene objects.
     const CheckScope* scope = nullptr;
-    // Each returns "" when the path is good, else the reason.
+    // Each returns "" when the path is good, else the reason. A template that fails for a
+    // reason already reported elsewhere returns "" and sets `failed`.
     std::function<std::string(const std::string& path)> checkTemplate;
     std::function<std::string(const std::string& path, const TypeDesc& type)> checkAsset;
     // A fresh instance of a component type, to test what a reference field accepts.
     std::function<const Component*(const ComponentTypeDesc&)> prototype;
+
+    // Set when a value is wrong for a reason reported elsewhere (a broken template, an
+    // unknown component type): the file fails without a message of its own.
+    bool failed = false;
 
     void Error(const std::string& field, const std::string& message) const;
 };
@@ -56,6 +67,20 @@ void CheckFields(const std::vector<FieldDesc>& fields, const Json& values, Check
                  const std::string& prefix = "");
 void CheckValue(const TypeDesc& type, const Json& value, CheckContext& ctx,
                 const std::string& field);
+
+// A required field (or an entry of a required list) that holds no value.
+struct UnsetRequired {
+    std::string field;   // "priceEffectSpawner", "collectibles[0]", "items[2].sprite"
+    std::string reason;  // "a required reference is not set", ...
+};
+
+// The required fields that a component's or asset's values leave unset. `values` (may be null)
+// holds what the file gives; a field it does not name keeps the code default, read from
+// `defaults` (a fresh instance of the type). With `onlyField`, just that described field.
+// Values of the wrong kind are not looked at: CheckFields reports them.
+std::vector<UnsetRequired> FindUnsetRequired(const std::vector<FieldDesc>& fields,
+                                             const Json* values, const void* defaults,
+                                             const std::string& onlyField = "");
 
 struct ApplyContext {
     const ComponentRegistry& registry;

@@ -8,6 +8,8 @@ namespace Vintrel::Host {
 
 struct SceneChecker::FileState {
     FileSpec& fileSpec;
+    // Something in the file is wrong for a reason reported elsewhere (a broken template).
+    bool failed = false;
 };
 
 namespace {
@@ -82,10 +84,27 @@ std::shared_ptr<FileSpec> SceneChecker::Check(const std::string& path, const std
     // References may name any object of the file, so values are checked once all are known.
     for (const NodeSpec& root : fileSpec->roots)
         CheckNodeFields(root, root.name, file);
+    // A template's unset required fields wait for its uses, which may set them; a scene's
+    // are errors now.
+    std::vector<UnsetField> unset;
+    for (const NodeSpec& root : fileSpec->roots)
+        CollectUnset(root, "", root.name, file, unset);
+    if (fileSpec->isTemplate)
+        fileSpec->unsetRequired = std::move(unset);
+    else if (!Report(unset))
+        file.failed = true;
     chain_.pop_back();
-    if (errors_.size() != errorsBefore)
+    if (errors_.size() != errorsBefore || file.failed)
         return nullptr;
     return fileSpec;
+}
+
+bool SceneChecker::Report(const std::vector<UnsetField>& unset) {
+    for (const UnsetField& u : unset) {
+        if (reported_.insert(u.message).second)
+            errors_.push_back(u.message);
+    }
+    return unset.empty();
 }
 
 std::shared_ptr<const FileSpec> SceneChecker::ResolveTemplate(const std::string& path,
@@ -94,7 +113,7 @@ std::shared_ptr<const FileSpec> SceneChecker::ResolveTemplate(const std::string&
         return committed;
     if (auto it = staged_.find(path); it != staged_.end()) {
         if (!it->second)
-            why = "template '" + path + "' has errors";
+            why = failedWhy_[path];
         return it->second;
     }
     if (std::find(chain_.begin(), chain_.end(), path) != chain_.end()) {
@@ -107,14 +126,33 @@ std::shared_ptr<const FileSpec> SceneChecker::ResolveTemplate(const std::string&
     std::shared_ptr<const Json> doc = files_.ReadDocument(path, error);
     if (!doc) {
         why = "template '" + path + "' did not load: " + error;
+        failedWhy_[path] = why;
         staged_[path] = nullptr;
         return nullptr;
     }
     std::shared_ptr<const FileSpec> fileSpec =
         Check(path, files_.Display(path), doc, Expect::Template);
     staged_[path] = fileSpec;
+    if (!fileSpec && doc->is_object()) {
+        // The root's name, so that a use's path (and references below it) stays recognisable.
+        const auto t = doc->find("template");
+        if (t != doc->end() && t->is_object()) {
+            const auto n = t->find("name");
+            if (n != t->end() && n->is_string())
+                failedRootName_[path] = n->get<std::string>();
+        }
+    }
+    // Its own errors are reported at the template: a use adds nothing to them.
     if (!fileSpec)
-        why = "template '" + path + "' has errors";
+        failedWhy_[path] = "";
+    return fileSpec;
+}
+
+std::shared_ptr<const FileSpec> SceneChecker::ResolveSpawnedTemplate(const std::string& path,
+                                                                     std::string& why) {
+    std::shared_ptr<const FileSpec> fileSpec = ResolveTemplate(path, why);
+    if (fileSpec && !Report(fileSpec->unsetRequired))
+        return nullptr;
     return fileSpec;
 }
 
@@ -161,6 +199,9 @@ void SceneChecker::ReadNode(const Json& j, const std::string& parentPath, NodeSp
         used = ResolveTemplate(templatePath, why);
         if (used && out.name.empty())
             out.name = used->roots.front().name;
+        if (auto it = failedRootName_.find(templatePath);
+            !used && out.name.empty() && it != failedRootName_.end())
+            out.name = it->second;
         if (out.name.empty())
             out.name = std::filesystem::path(templatePath).stem().string();
     }
@@ -169,6 +210,11 @@ void SceneChecker::ReadNode(const Json& j, const std::string& parentPath, NodeSp
     if (isUse && !used) {
         if (!why.empty())
             errors_.push_back(where + ", template '" + templatePath + "': " + why);
+        file.failed = true;
+        // References into the use would only repeat that the template is broken.
+        ScopeNode broken;
+        broken.broken = true;
+        AddToScope(path, std::move(broken), file);
         return;
     }
     for (const auto& [key, value] : j.items()) {
@@ -268,6 +314,7 @@ void SceneChecker::ReadNode(const Json& j, const std::string& parentPath, NodeSp
                 const ComponentTypeDesc* type = files_.registry().FindComponent(typeName);
                 if (!type) {
                     errors_.push_back(where + ": unknown component type '" + typeName + "'");
+                    scopeNode.unknownTypes.push_back(typeName);
                     continue;
                 }
                 const std::string at = where + ", component '" + typeName + "'";
@@ -309,7 +356,7 @@ void SceneChecker::ReadNode(const Json& j, const std::string& parentPath, NodeSp
 void SceneChecker::CheckNodeFields(const NodeSpec& node, const std::string& path, FileState& file) {
     CheckContext ctx{files_.registry(), errors_, ""};
     ctx.scope = &file.fileSpec.scope;
-    ctx.checkTemplate = [this](const std::string& p) -> std::string {
+    ctx.checkTemplate = [this, &ctx](const std::string& p) -> std::string {
         // A template may name itself (a spawner of its own kind): references are not uses.
         if (std::find(chain_.begin(), chain_.end(), p) != chain_.end()) {
             return p == chain_.front() && !chainStartsWithTemplate_
@@ -317,7 +364,8 @@ void SceneChecker::CheckNodeFields(const NodeSpec& node, const std::string& path
                        : "";
         }
         std::string why;
-        ResolveTemplate(p, why);
+        if (!ResolveSpawnedTemplate(p, why) && why.empty())
+            ctx.failed = true;
         return why;
     };
     ctx.checkAsset = [this](const std::string& p, const TypeDesc& t) {
@@ -339,8 +387,70 @@ void SceneChecker::CheckNodeFields(const NodeSpec& node, const std::string& path
         ctx.where = display + ": object '" + path + "', component '" + c.type->name + "'";
         CheckFields(c.type->fields, *c.fields, ctx);
     }
+    if (ctx.failed)
+        file.failed = true;
     for (const NodeSpec& child : node.children)
         CheckNodeFields(child, path + "/" + child.name, file);
+}
+
+namespace {
+
+std::string Below(const std::string& base, const std::string& path) {
+    if (base.empty())
+        return path;
+    return path.empty() ? base : base + "/" + path;
+}
+
+}  // namespace
+
+void SceneChecker::CollectUnset(const NodeSpec& node, const std::string& relativePath,
+                                const std::string& path, FileState& file,
+                                std::vector<UnsetField>& out) {
+    const std::string& display = file.fileSpec.display;
+    auto add = [&](const std::string& objectRelative, const std::string& objectPath,
+                   const ComponentTypeDesc* type, const UnsetRequired& u) {
+        const std::string top = u.field.substr(0, u.field.find_first_of(".["));
+        out.push_back({objectRelative, type, top,
+                       display + ": object '" + objectPath + "', component '" + type->name +
+                           "', field '" + u.field + "': " + u.reason});
+    };
+    if (!node.templateFile) {
+        for (const ComponentSpec& c : node.components) {
+            for (const UnsetRequired& u :
+                 FindUnsetRequired(c.type->fields, c.fields, files_.Prototype(*c.type)))
+                add(relativePath, path, c.type, u);
+        }
+        for (const NodeSpec& child : node.children)
+            CollectUnset(child, Below(relativePath, child.name), path + "/" + child.name, file,
+                         out);
+        return;
+    }
+    // A template use: the template's unset fields, less those that this use's overrides set;
+    // a field an override names is judged by the override alone.
+    auto overridden = [&](const UnsetField& u) {
+        for (const OverrideSpec& o : node.overrides) {
+            if (o.path == u.objectPath && o.type == u.type && o.fields->is_object() &&
+                o.fields->contains(u.topField))
+                return true;
+        }
+        return false;
+    };
+    for (const UnsetField& u : node.templateFile->unsetRequired) {
+        if (overridden(u))
+            continue;
+        UnsetField moved = u;
+        moved.objectPath = Below(relativePath, u.objectPath);
+        out.push_back(std::move(moved));
+    }
+    for (const OverrideSpec& o : node.overrides) {
+        if (!o.fields->is_object())
+            continue;
+        for (const auto& [key, value] : o.fields->items()) {
+            for (const UnsetRequired& u :
+                 FindUnsetRequired(o.type->fields, o.fields, files_.Prototype(*o.type), key))
+                add(Below(relativePath, o.path), Below(path, o.path), o.type, u);
+        }
+    }
 }
 
 }  // namespace Vintrel::Host

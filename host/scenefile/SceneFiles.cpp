@@ -88,10 +88,14 @@ SceneFiles::SceneFiles(World& world, const ComponentRegistry& registry,
         registry_.RemapReferences(copy, map);
         wiring_.Rewire(registry_, copy, map);
     });
+    world_.SetHookErrorDetails([this](const Component& c, bool missingReference) {
+        return registry_.HookErrorDetails(c, missingReference);
+    });
 }
 
 SceneFiles::~SceneFiles() {
     world_.SetReferenceRemapper({});
+    world_.SetHookErrorDetails({});
 }
 
 std::filesystem::path SceneFiles::Locate(std::string_view path) const {
@@ -177,11 +181,11 @@ TemplateRef SceneFiles::LoadTemplate(std::string_view pathView) {
         std::vector<std::string> errors;
         SceneChecker checker(*this, staged, errors);
         std::string why;
-        checker.ResolveTemplate(path, why);
+        const bool good = checker.ResolveSpawnedTemplate(path, why) != nullptr;
         if (!errors.empty())
             throw SceneFileError(std::move(errors));
-        if (!why.empty())
-            throw SceneFileError({Display(path) + ": " + why});
+        if (!good)
+            throw SceneFileError({Display(path) + ": " + (why.empty() ? "has errors" : why)});
         Commit(staged);
     }
     return TemplateRef(TemplateRoot(path));

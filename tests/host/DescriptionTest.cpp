@@ -97,3 +97,94 @@ TEST(Description, InstantiateRemapsDescribedReferencesInsideTheCopiedTree) {
     EXPECT_EQ(g2->pivot.get(), &child2.transform());
     EXPECT_EQ(g2->peer.get(), child2.GetComponent<Gadget>());
 }
+
+namespace {
+
+// A base with described fields, and a subclass that lists an interface first, so that the
+// base does not start at the subclass's address.
+struct Tagged {
+    virtual ~Tagged() = default;
+    int tag = 7;
+};
+
+class Walker : public Component {
+public:
+    float pace = 2;
+    Ref<GameObject> home;
+    int steps = 0;
+    void Step() { ++steps; }
+    static void Describe(Description<Walker>& d) {
+        d.Heading("Walking");
+        d.Field("pace", &Walker::pace);
+        d.Field("home", &Walker::home).Required();
+        d.Method("Step", &Walker::Step);
+    }
+};
+
+class Runner : public Tagged, public ComponentOf<Runner, Walker> {
+public:
+    Runner() { pace = 3; }
+    float sprint = 9;
+    void Update() override { home->SetActive(false); }  // fails while `home` is unset
+    static void Describe(Description<Runner>& d) {
+        d.Base<Walker>();
+        d.Heading("Running");
+        d.Field("sprint", &Runner::sprint);
+    }
+};
+
+}  // namespace
+
+TEST(Description, ABaseDescribesItsFieldsOnceForEverySubclass) {
+    ComponentRegistry r;
+    r.Add<Runner>("Vintrel.Test.Runner");
+    const ComponentTypeDesc* d = r.FindComponent("Vintrel.Test.Runner");
+    ASSERT_NE(d, nullptr);
+    ASSERT_EQ(d->fields.size(), 3u);
+    EXPECT_EQ(d->fields[0].name, "pace");
+    EXPECT_EQ(d->fields[0].heading, "Walking");
+    EXPECT_TRUE(d->fields[1].required);
+    EXPECT_EQ(d->fields[2].heading, "Running");
+    auto c = d->create();
+    auto& runner = static_cast<Runner&>(*c);
+    // Reached through the Component base, which sits after Tagged inside Runner.
+    EXPECT_FLOAT_EQ(*static_cast<float*>(d->fields[0].address(c.get())), 3.0f);
+    EXPECT_FLOAT_EQ(*static_cast<float*>(d->fields[2].address(c.get())), 9.0f);
+    EXPECT_EQ(d->fields[1].address(c.get()), &runner.home);
+    d->FindMethod("Step")->invoke(*c, {});
+    EXPECT_EQ(runner.steps, 1);
+}
+
+TEST(Description, OnlyFieldsThatCanBeEmptyCanBeRequired) {
+    struct Bad : ComponentOf<Bad> {
+        int count = 0;
+        static void Describe(Description<Bad>& d) { d.Field("count", &Bad::count).Required(); }
+    };
+    ComponentRegistry r;
+    try {
+        r.Add<Bad>("Vintrel.Test.Bad");
+        FAIL() << "an int field was marked required";
+    } catch (const std::logic_error& e) {
+        EXPECT_NE(std::string(e.what()).find("'count' (int) cannot be required"), std::string::npos)
+            << e.what();
+    }
+}
+
+TEST(Description, AHookErrorNamesTheComponentTypeAndItsEmptyField) {
+    ComponentRegistry r;
+    r.Add<Runner>("Vintrel.Test.Runner");
+    World w;
+    std::vector<std::string> errors;
+    w.SetLogSink([&](LogLevel level, std::string_view m) {
+        if (level == LogLevel::Error)
+            errors.emplace_back(m);
+    });
+    w.SetHookErrorDetails(
+        [&r](const Component& c, bool missing) { return r.HookErrorDetails(c, missing); });
+    w.CreateObject("Legs").AddComponent<Runner>();
+    w.Step(0.1f);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0],
+              "Update of component 'Vintrel.Test.Runner' on 'Legs' failed: the reference is not "
+              "set (field 'home' is not set)");
+}

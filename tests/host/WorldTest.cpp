@@ -304,6 +304,7 @@ TEST(World, AnExceptionInAHookIsLoggedAndTheFrameGoesOn) {
     AddRecorder(w.CreateObject("R"), log, "r");
     w.Step(0.1f);
     ASSERT_EQ(errors.size(), 1u);
-    EXPECT_NE(errors[0].find("Update of a component on 'T'"), std::string::npos);
+    EXPECT_NE(errors[0].find("Update of component '"), std::string::npos) << errors[0];
+    EXPECT_NE(errors[0].find("Thrower' on 'T' failed"), std::string::npos) << errors[0];
     EXPECT_NE(std::find(log.begin(), log.end(), "r:Update"), log.end());
 }
