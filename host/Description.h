@@ -47,6 +47,7 @@
 
 #include "core/Color.h"
 #include "core/Notification.h"
+#include "core/SceneAttribute.h"
 #include "core/Vector3.h"
 #include "host/Asset.h"
 #include "host/Component.h"
@@ -82,6 +83,7 @@ struct FieldDesc {
     std::string name;
     std::string heading;  // designer heading in force when the field was described; may be ""
     const TypeDesc* type = nullptr;
+    bool namesScene = false;  // a string marked with Core::SceneAttribute: a build-list scene name
     std::function<void*(void* owner)> address;
     bool required = false;  // a level must set it (see FieldMark::Required)
 };
@@ -167,6 +169,15 @@ public:
     // `member` may belong to a base class of Owner.
     template <class T, class Base>
     requires std::is_base_of_v<Base, Owner> FieldMark Field(std::string name, T Base::*member);
+    // A string field that names a scene of the build list.
+    template <class Base>
+    requires std::is_base_of_v<Base, Owner> FieldMark Field(std::string name,
+                                                            std::string Base::*member,
+                                                            Core::SceneAttribute) {
+        FieldMark mark = Field(std::move(name), member);
+        fields_.back().namesScene = true;
+        return mark;
+    }
 
     // The fields and operations that the base class B describes in its own
     // `static void Describe(Description<B>&)`, in the order B gives them and under B's headings.
