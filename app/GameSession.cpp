@@ -7,6 +7,7 @@
 #include "host/Storage.h"
 #include "host/collision/PhysicsService.h"
 #include "host/collision/ScreenRaycaster.h"
+#include "host/input/ApplicationFocus.h"
 #include "host/input/InputService.h"
 #include "host/media/Register.h"
 #include "host/platform/DataDirectory.h"
@@ -15,6 +16,9 @@
 #include "host/scenefile/BuildList.h"
 #include "host/scenefile/SceneFiles.h"
 #include "host/scenefile/SceneManager.h"
+#include "host/sdk/LocalAnalyticsService.h"
+#include "host/sdk/LocalAttributionService.h"
+#include "host/sdk/LocalSocialService.h"
 #include "host/ui/Notices.h"
 #include "host/ui/Register.h"
 
@@ -35,6 +39,14 @@ GameSession::GameSession(SessionOptions options, Host::InputSource* input)
     input_ = &w.AddService<Host::InputService>(input);
     raycaster_ = std::make_unique<Host::ScreenRaycaster>();
     input_->SetSceneRaycaster(raycaster_.get());
+    // Whether the player can see the game: the window and touch scripts report it.
+    w.AddService<Host::ApplicationFocus>();
+    // The outside SDKs, in their offline form. The social one reads the hidden state that the
+    // input phase has just taken in.
+    w.AddServiceAs<Host::SocialService, Host::LocalSocialService>();
+    w.AddServiceAs<Host::AnalyticsService, Host::LocalAnalyticsService>(
+        w, Host::JoinPath(dataDirectory_, Host::kAnalyticsFileName));
+    w.AddServiceAs<Host::AttributionService, Host::LocalAttributionService>();
     Host::AddUiServices(w);
     w.AddService<Host::PhysicsService>();
     Host::AddMediaServices(w, *registry_);

@@ -16,6 +16,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <typeindex>
 #include <unordered_map>
 #include <utility>
@@ -168,6 +169,15 @@ public:
         services_.push_back(std::move(s));
         serviceIndex_[std::type_index(typeid(T))] = &ref;
         return ref;
+    }
+    // A service that callers find by its interface I (FindService<I>), made as the
+    // implementation Impl: the outside SDKs, whose real or local form the game does not know.
+    template <class I, class Impl, class... Args>
+    requires std::is_base_of_v<I, Impl> && std::is_base_of_v<WorldService, I> Impl& AddServiceAs(
+        Args&&... args) {
+        Impl& impl = AddService<Impl>(std::forward<Args>(args)...);
+        serviceIndex_[std::type_index(typeid(I))] = &impl;
+        return impl;
     }
     template <class T>
     T* FindService() const {
