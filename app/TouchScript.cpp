@@ -2,8 +2,10 @@
 
 #include "core/TextParsing.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -26,6 +28,7 @@ void AppendTouchScript(Host::ScriptedInput& input, std::string_view script,
     if (fps <= 0)
         throw std::invalid_argument("frames per second must be positive");
     std::vector<std::vector<Finger>> frames;  // index 0 is the first frame
+    std::vector<std::optional<bool>> hidden;  // the app goes to the background / comes back
     long busyUntil = -1;                      // last frame used by the previous action
     int lineNumber = 0;
     std::size_t start = 0;
@@ -55,19 +58,28 @@ void AppendTouchScript(Host::ScriptedInput& input, std::string_view script,
             v.push_back(d);
         }
         const std::string_view action = w.size() > 1 ? w[1] : std::string_view{};
+        const bool focusAction = action == "hide" || action == "show";
         const std::size_t wanted = action == "tap"    ? 3
                                    : action == "drag" ? 6
                                    : action == "hold" ? 4
+                                   : focusAction      ? 1
                                                       : 0;
         if (wanted == 0)
-            fail("expected an action: tap, drag or hold");
+            fail("expected an action: tap, drag, hold, hide or show");
         if (v.size() != wanted) {
-            fail(std::string(action) + " takes " + std::to_string(wanted - 1) +
+            fail(std::string(action) + " takes " +
+                 (wanted == 1 ? std::string("no") : std::to_string(wanted - 1)) +
                  " numbers after it");
         }
         if (v[0] < 0)
             fail("the time must not be negative");
         const long first = std::lround(v[0] * fps);
+        if (focusAction) {
+            if (static_cast<long>(hidden.size()) <= first)
+                hidden.resize(static_cast<std::size_t>(first) + 1);
+            hidden[static_cast<std::size_t>(first)] = action == "hide";
+            continue;
+        }
         if (first <= busyUntil) {
             fail("starts before the previous action has ended (one finger at a time)");
         }
@@ -100,8 +112,10 @@ void AppendTouchScript(Host::ScriptedInput& input, std::string_view script,
         }
         busyUntil = last;
     }
-    for (auto& f : frames)
-        input.Push(std::move(f));
+    frames.resize(std::max(frames.size(), hidden.size()));
+    hidden.resize(frames.size());
+    for (std::size_t i = 0; i < frames.size(); ++i)
+        input.PushFrame(std::move(frames[i]), hidden[i]);
 }
 
 }  // namespace Vintrel::App

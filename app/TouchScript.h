@@ -6,10 +6,13 @@
 //     1.0  drag 540 600 900 600 0.5      press at the first point, move evenly to the second
 //                                        over 0.5 s, release there
 //     2.0  hold 540 600 1.5              press and keep still for 1.5 s, release
+//     3.0  hide                          the app goes to the background (a call, a covered
+//     5.0  show                          screen) and comes back
 //
 // Points are screen pixels with the origin at the bottom left (the game's screen is 1080 x 1920
 // unless the window says otherwise). Times count from the first frame; actions use one finger and
-// must not overlap. Blank lines and text after '#' are ignored.
+// must not overlap (hide and show take no finger and may come at any time). Blank lines and text
+// after '#' are ignored.
 
 #include <string_view>
 

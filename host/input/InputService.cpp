@@ -5,6 +5,7 @@
 
 #include "host/GameObject.h"
 #include "host/World.h"
+#include "host/input/ApplicationFocus.h"
 
 namespace Vintrel::Host {
 
@@ -43,6 +44,11 @@ GameObject* InputService::ObjectUnderPointer(World& world, Vector2 screenPoint) 
 
 void InputService::InputPhase(World& world) {
     tracker_.Update(source_ ? source_->Poll() : std::vector<RawFinger>{});
+    // The focus service must exist already: no service is added while the world walks them.
+    if (const std::optional<bool> hidden = source_ ? source_->TakeHiddenChange() : std::nullopt) {
+        if (auto* focus = world.FindService<ApplicationFocus>())
+            focus->SetHidden(*hidden);
+    }
 
     // Release before press: the finger that pressed may end in the frame a new one begins.
     if (pressActive_) {

@@ -2,6 +2,7 @@
 // Where touches come from: the front end fills an InputSource from the window, the headless
 // runner from a script. The input service polls it once per frame.
 
+#include <optional>
 #include <vector>
 
 #include "host/input/Vector2.h"
@@ -26,6 +27,9 @@ public:
     // The fingers of this frame. A finger that was down and is missing from the list counts as
     // lifted where it was last seen.
     virtual std::vector<RawFinger> Poll() = 0;
+    // After Poll: true when the app went to the background in this frame (a call came in, the
+    // screen was covered), false when it came back; nothing when neither happened.
+    virtual std::optional<bool> TakeHiddenChange() { return std::nullopt; }
 };
 
 }  // namespace Vintrel::Host

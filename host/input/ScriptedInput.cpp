@@ -14,7 +14,11 @@ using Text::Words;
 
 void ScriptedInput::Push(std::vector<RawFinger> frame, int repeat) {
     for (int i = 0; i < repeat; ++i)
-        frames_.push_back(frame);
+        frames_.push_back({frame, std::nullopt});
+}
+
+void ScriptedInput::PushFrame(std::vector<RawFinger> fingers, std::optional<bool> hiddenChange) {
+    frames_.push_back({std::move(fingers), hiddenChange});
 }
 
 void ScriptedInput::Append(std::string_view script, std::string_view sourceName) {
@@ -69,11 +73,13 @@ void ScriptedInput::Append(std::string_view script, std::string_view sourceName)
 }
 
 std::vector<RawFinger> ScriptedInput::Poll() {
+    hiddenChange_.reset();
     if (frames_.empty())
         return {};
-    std::vector<RawFinger> frame = std::move(frames_.front());
+    Frame frame = std::move(frames_.front());
     frames_.pop_front();
-    return frame;
+    hiddenChange_ = frame.hiddenChange;
+    return std::move(frame.fingers);
 }
 
 }  // namespace Vintrel::Host

@@ -11,7 +11,9 @@
 //     -                    no finger
 
 #include <deque>
+#include <optional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "host/input/InputSource.h"
@@ -22,6 +24,8 @@ class ScriptedInput final : public InputSource {
 public:
     // Appends `repeat` copies of one frame.
     void Push(std::vector<RawFinger> frame, int repeat = 1);
+    // Appends one frame in which the app also goes to the background (true) or comes back.
+    void PushFrame(std::vector<RawFinger> fingers, std::optional<bool> hiddenChange);
     // Appends frames without fingers.
     void PushEmpty(int frames = 1) { Push({}, frames); }
     // Appends the frames of a script; throws std::invalid_argument naming the source and line.
@@ -29,9 +33,15 @@ public:
 
     std::size_t pendingFrames() const { return frames_.size(); }
     std::vector<RawFinger> Poll() override;
+    std::optional<bool> TakeHiddenChange() override { return std::exchange(hiddenChange_, {}); }
 
 private:
-    std::deque<std::vector<RawFinger>> frames_;
+    struct Frame {
+        std::vector<RawFinger> fingers;
+        std::optional<bool> hiddenChange;
+    };
+    std::deque<Frame> frames_;
+    std::optional<bool> hiddenChange_;  // of the frame polled last
 };
 
 }  // namespace Vintrel::Host
