@@ -1,0 +1,14 @@
+#include "effects/EffectAutoDestruct.h"
+#include "effects/LookAtCamera.h"
+#include "effects/PopScale.h"
+#include "host/Description.h"
+
+namespace Vintrel::Modules {
+
+void Register_effects(Host::ComponentRegistry& registry) {
+    registry.Add<Effects::EffectAutoDestruct>("Vintrel.Effects.EffectAutoDestruct");
+    registry.Add<PopScale>("PopScale");
+    registry.Add<Utilities::LookAtCamera>("Vintrel.Utilities.LookAtCamera");
+}
+
+}  // namespace Vintrel::Modules
