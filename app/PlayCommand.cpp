@@ -28,7 +28,7 @@ constexpr std::string_view kUsage =
 constexpr int kFps = 60;
 
 struct Options : RunFlags {
-    std::string scene = "1";  // the first level
+    std::string scene = "0";  // the start-up scene, as a player's launch
     std::optional<int> frames;
     std::optional<std::string> screenshot;
     bool stats = false;
@@ -125,6 +125,11 @@ int Run(std::span<const std::string> args) {
             std::cerr << "vintrel play: " << error << "\n";
             return 1;
         }
+        auto emit = [](const std::string& line) { std::cout << line << "\n"; };
+        // Made first, so that it hears the scene's start-up (the outside SDKs start as it wakes).
+        std::optional<RunObserver> observer;
+        if (o->events)
+            observer.emplace(session.world(), kFps, std::function(emit));
         const float fixedDt = 1.0f / kFps;
         front->PollEvents();
         session.Step(fixedDt);  // the scene replaces the empty one at the end of this frame
@@ -138,10 +143,6 @@ int Run(std::span<const std::string> args) {
         } else {
             session.input().SetSource(&front->touches());
         }
-        auto emit = [](const std::string& line) { std::cout << line << "\n"; };
-        std::optional<RunObserver> observer;
-        if (o->events)
-            observer.emplace(session.world(), kFps, std::function(emit));
 
         using Clock = std::chrono::steady_clock;
         Render::FrameTimes times;
@@ -203,8 +204,8 @@ int Run(std::span<const std::string> args) {
 
 Command PlayCommand() {
     return {"play", kUsage,
-            "play a level in a window (default: the first level); with --frames, render that many "
-            "frames and keep the last as a screenshot",
+            "play in a window from the start-up scene (or the SCENE given); with --frames, render "
+            "that many frames and keep the last as a screenshot",
             [](std::span<const std::string> args) { return Run(args); }};
 }
 

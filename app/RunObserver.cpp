@@ -3,12 +3,18 @@
 #include <cstdio>
 
 #include "host/Preferences.h"
+#include "host/input/ApplicationFocus.h"
 #include "host/media/AudioService.h"
 #include "host/media/HapticsService.h"
+#include "host/sdk/AnalyticsService.h"
+#include "host/sdk/AttributionService.h"
+#include "host/sdk/SocialService.h"
+#include "host/ui/Image.h"
 #include "host/ui/TextLabel.h"
 #include "nlohmann/json.hpp"
 #include "run/CollectiblesPriceManager.h"
 #include "run/GameplayManager.h"
+#include "scenes/LoadingBar.h"
 #include "stack/CollectiblesManager.h"
 #include "stack/PriceEffect.h"
 #include "track/TrackEvents.h"
@@ -94,7 +100,23 @@ RunObserver::RunObserver(Host::World& world, int fps, std::function<void(const s
         track = &world_.AddService<Gameplay::TrackEventFeed>();
     trackSubscription_ = track->onEvent.Subscribe(
         [this](const Gameplay::TrackEvent& e) { queued_.push_back(TrackEventBody(e)); });
-    Attach();
+    auto watch = [this](Notification<std::string_view>& calls, const char* service) {
+        const SubscriptionId id = calls.Subscribe([this, service](std::string_view call) {
+            queued_.push_back("\"event\":\"sdk\",\"call\":" +
+                              Quote(std::string(service) + "." + std::string(call)));
+        });
+        sdkSubscriptions_.emplace_back(&calls, id);
+    };
+    if (auto* social = world_.FindService<Host::SocialService>())
+        watch(social->onCalled, "social");
+    if (auto* analytics = world_.FindService<Host::AnalyticsService>())
+        watch(analytics->onCalled, "analytics");
+    if (auto* attribution = world_.FindService<Host::AttributionService>())
+        watch(attribution->onCalled, "attribution");
+    timeScale_ = world_.time().timeScale;
+    // The scene that is about to open is reported when it does.
+    if (!world_.isSceneSwitchPending())
+        Attach();
 }
 
 RunObserver::~RunObserver() {
@@ -105,11 +127,14 @@ RunObserver::~RunObserver() {
     }
     if (auto* track = world_.FindService<Gameplay::TrackEventFeed>())
         track->onEvent.Unsubscribe(trackSubscription_);
+    for (auto& [calls, id] : sdkSubscriptions_)
+        calls->Unsubscribe(id);
 }
 
 void RunObserver::Attach() {
     gameplay_ = world_.FindObjectOfType<GameplayManager>();
     seenPopups_.clear();
+    shownFill_ = -1;
     state_ = RunStateName(gameplay_.get());
     const Host::Scene& scene = world_.activeScene();
     queued_.push_back("\"event\":\"scene\",\"name\":" + Quote(scene.name()) +
@@ -118,6 +143,36 @@ void RunObserver::Attach() {
         price->onPriceUpdated.Subscribe([this](std::int32_t p) {
             queued_.push_back("\"event\":\"price\",\"price\":" + std::to_string(p));
         });
+    }
+    if (auto* bar = world_.FindObjectOfType<Utilities::LoadingBar>()) {
+        bar->onLoadingDone.Subscribe([this] { queued_.push_back("\"event\":\"loadingDone\""); });
+    }
+}
+
+// The bar's fill in steps of a tenth (and its first and full values), not every frame's.
+void RunObserver::WatchLoadingBar() {
+    auto* bar = world_.FindObjectOfType<Utilities::LoadingBar>();
+    if (!bar || !bar->fillImage)
+        return;
+    const float fill = bar->fillImage->fillAmount;
+    if (fill == shownFill_)
+        return;
+    if (shownFill_ < 0 || fill >= shownFill_ + 0.1f || fill < shownFill_ ||
+        (fill >= 1 && shownFill_ < 1)) {
+        shownFill_ = fill;
+        queued_.push_back("\"event\":\"fill\",\"fill\":" + Fixed(fill));
+    }
+}
+
+void RunObserver::WatchFocusAndTime() {
+    const auto* focus = world_.FindService<Host::ApplicationFocus>();
+    if (const bool hidden = focus && focus->isHidden(); hidden != hidden_) {
+        hidden_ = hidden;
+        queued_.push_back(hidden ? "\"event\":\"hidden\"" : "\"event\":\"shown\"");
+    }
+    if (const float scale = world_.time().timeScale; scale != timeScale_) {
+        timeScale_ = scale;
+        queued_.push_back("\"event\":\"timeScale\",\"timeScale\":" + Fixed(scale));
     }
 }
 
@@ -148,6 +203,8 @@ void RunObserver::AfterFrame() {
             queued_.push_back("\"event\":\"sound\",\"clip\":" + Quote(play.clipPath));
         }
     }
+    WatchLoadingBar();
+    WatchFocusAndTime();
     const std::string now = RunStateName(gameplay_.get());
     if (now != state_) {
         state_ = now;

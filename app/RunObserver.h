@@ -1,6 +1,7 @@
 #pragma once
 // Watches a running game for what the headless runner reports: price changes, popups, haptics,
-// sounds, scene loads, run state changes and what the track's elements did (each as one JSON
+// sounds, scene loads, run state changes, what the track's elements did, the loading bar's fill,
+// the outside SDKs' calls, the game being hidden and shown and the time scale (each as one JSON
 // line), and the end-of-run summary.
 
 #include <cstdint>
@@ -20,7 +21,8 @@ std::string RunStateName(const GameplayManager* gameplay);
 
 class RunObserver {
 public:
-    // `emit` receives each event line (without a newline); pass none to only track state.
+    // `emit` receives each event line (without a newline); pass none to only track state. Made
+    // before the first scene opens (a switch is pending), it reports that scene's start-up too.
     RunObserver(Host::World& world, int fps, std::function<void(const std::string&)> emit);
     ~RunObserver();
     RunObserver(const RunObserver&) = delete;
@@ -40,6 +42,8 @@ private:
     struct Probe;
     void Emit(const std::string& body);
     void Attach();
+    void WatchLoadingBar();
+    void WatchFocusAndTime();
 
     Host::World& world_;
     int fps_;
@@ -52,6 +56,10 @@ private:
     std::vector<Host::Ref<PriceEffect>> seenPopups_;
     Host::Ref<GameplayManager> gameplay_;
     std::vector<std::string> queued_;  // events raised while the frame ran
+    std::vector<std::pair<Notification<std::string_view>*, SubscriptionId>> sdkSubscriptions_;
+    float shownFill_ = -1;  // the loading bar's fill last reported; -1: none yet
+    bool hidden_ = false;
+    float timeScale_ = 1;
 };
 
 }  // namespace Vintrel::App

@@ -87,6 +87,9 @@ int Run(std::span<const std::string> args) {
             return 1;
         }
         const float dt = 1.0f / static_cast<float>(o->fps);
+        auto emit = [](const std::string& line) { std::cout << line << "\n"; };
+        // Made first, so that it hears the scene's start-up (the outside SDKs start as it wakes).
+        RunObserver observer(session.world(), o->fps, o->events ? std::function(emit) : nullptr);
         session.Step(dt);  // the scene replaces the empty one at the end of this frame
         std::unique_ptr<Autopilot> autopilot;
         if (o->autopilot) {
@@ -95,8 +98,6 @@ int Run(std::span<const std::string> args) {
         } else {
             session.input().SetSource(&script);
         }
-        auto emit = [](const std::string& line) { std::cout << line << "\n"; };
-        RunObserver observer(session.world(), o->fps, o->events ? std::function(emit) : nullptr);
         const auto maxFrames = static_cast<std::uint64_t>(o->seconds * o->fps + 0.5);
         for (std::uint64_t f = 0; f < maxFrames && !observer.runEnded(); ++f) {
             session.Step(dt);
