@@ -68,6 +68,10 @@ void Collectible::StackCollectible(Collectible& collectible) {
     world().RequireObjectOfType<CollectiblesPriceManager>().AddPrice(priceIncrease);
     priceEffectSpawner->SpawnEffect(priceIncrease);
     world().RequireObjectOfType<Utilities::VibrationsManager>().ActionHaptic();
+    if (Host::GameObject* effect = collectible.stackEffectPrefab.get()) {
+        world().Instantiate(*effect, collectible.transform().position(),
+                            effect->transform().rotation());
+    }
 }
 
 void Collectible::UnstackNextCollectibles(bool shouldJump, bool shouldDestroy,
@@ -114,6 +118,8 @@ void Collectible::Describe(Host::Description<Collectible>& d) {
     d.Field("movementSpeed", &Collectible::movementSpeed);
     d.Field("canCollide", &Collectible::canCollide);
     d.Field("canFall", &Collectible::canFall);
+    d.Heading("Effects");
+    d.Field("stackEffectPrefab", &Collectible::stackEffectPrefab);
     d.Method("JumpToRandomPosition", &Collectible::JumpToRandomPosition);
 }
 

@@ -23,6 +23,8 @@ public:
     float movementSpeed = 20;
     bool canCollide = false;
     bool canFall = true;
+    // Played where this cone joins the stack (a particle burst); none when not set.
+    Host::TemplateRef stackEffectPrefab;
 
     // Releases the cones after this one (each costing priceDecrease, with a popup over this
     // cone); cones that are hopping stay in the stack.
