@@ -150,6 +150,16 @@ TEST(TouchScript, TapsAndDragsBecomeFramesAndMistakesAreNamed) {
     EXPECT_FLOAT_EQ(frames[6][0].position.x, 30);
     EXPECT_EQ(frames[7][0].state, Host::RawFinger::State::Up);
 
+    // Hiding and showing the game take no finger and may come during a touch.
+    Host::ScriptedInput focus;
+    App::AppendTouchScript(focus, "0 hold 5 5 0.05\n0.05 hide\n0.1 show\n", "f", 20);
+    std::vector<std::optional<bool>> changes;
+    while (focus.pendingFrames() > 0) {
+        focus.Poll();
+        changes.push_back(focus.TakeHiddenChange());
+    }
+    EXPECT_EQ(changes, (std::vector<std::optional<bool>>{std::nullopt, true, false}));
+
     struct Bad {
         const char* script;
         const char* message;
@@ -160,6 +170,7 @@ TEST(TouchScript, TapsAndDragsBecomeFramesAndMistakesAreNamed) {
         {"x tap 1 2", "t:1: \"x\" is not a number"},
         {"\n1 hold 1 2 1\n1.5 tap 1 2", "t:3: starts before the previous action has ended"},
         {"-1 tap 1 2", "the time must not be negative"},
+        {"1 hide 3", "t:1: hide takes no numbers"},
     };
     for (const Bad& b : bad) {
         Host::ScriptedInput in;
