@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <chrono>
+#include <cstdio>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -14,6 +15,7 @@
 #include "app/RunObserver.h"
 #include "host/input/InputService.h"
 #include "host/input/ScriptedInput.h"
+#include "render/FramePacer.h"
 #include "render/FrameTimes.h"
 #include "render/FrontEnd.h"
 #include "render/Screenshot.h"
@@ -34,6 +36,22 @@ struct Options : RunFlags {
     bool stats = false;
     int width = 540, height = 960;
 };
+
+// "frame rate: target 60 fps, achieved 59.9 fps"; a counted run says that it was not held to it.
+std::string FrameRateReport(int target, bool paced, double achieved) {
+    char text[160];
+    const std::string goal =
+        target > 0 ? "target " + std::to_string(target) + " fps" : std::string("no target");
+    if (paced) {
+        std::snprintf(text, sizeof text, "frame rate: %s, achieved %.1f fps", goal.c_str(),
+                      achieved);
+    } else {
+        std::snprintf(text, sizeof text,
+                      "frame rate: %s (not held to it in a counted run), achieved %.1f fps",
+                      goal.c_str(), achieved);
+    }
+    return text;
+}
 
 bool ParseSize(std::string_view text, int& w, int& h) {
     const auto x = text.find('x');
@@ -146,6 +164,11 @@ int Run(std::span<const std::string> args) {
 
         using Clock = std::chrono::steady_clock;
         Render::FrameTimes times;
+        // A player's window keeps to the game's target frame rate (set by the start-up scene)
+        // even where the display's refresh is faster or vsync is not honoured; a counted run is
+        // for pictures and figures and goes as fast as it can.
+        const bool paced = !o->frames;
+        Render::FramePacer pacer;
         auto last = Clock::now();
         int drawCalls = 0, meshes = 0;
         for (int frame = 0; !o->frames || frame < *o->frames; ++frame) {
@@ -166,6 +189,7 @@ int Run(std::span<const std::string> args) {
                 observer->AfterFrame();
             front->Present();
             times.Add(std::chrono::duration<double>(Clock::now() - start).count());
+            pacer.EndFrame(paced ? session.world().time().targetFrameRate : -1);
             drawCalls = std::max(drawCalls, front->lastDrawCalls());
             meshes = std::max(meshes, front->lastMeshesDrawn());
         }
@@ -187,6 +211,9 @@ int Run(std::span<const std::string> args) {
                       << front->framebufferHeight() << ": " << times.Report() << "\n"
                       << "most draw calls in a frame: " << drawCalls
                       << ", most meshes drawn: " << meshes << "\n"
+                      << FrameRateReport(session.world().time().targetFrameRate, paced,
+                                         pacer.AchievedFps())
+                      << "\n"
                       << "sound: "
                       << (front->isSilent()
                               ? std::string("silent (no audio device)")

@@ -186,9 +186,22 @@ TEST(PlayCommand, CountedFramesWriteTheLastAsAPicture) {
          "--screenshot", shot, "--stats", "--size", "270x480"});
     ASSERT_EQ(r.exit, 0) << r.err;
     EXPECT_NE(r.out.find("frame time at 270 x 480: frames 5,"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("frame rate: no target (not held to it in a counted run)"),
+              std::string::npos)
+        << r.out;
     const std::string png = Host::ReadFile(shot);
     ASSERT_GT(png.size(), 8u);
     EXPECT_EQ(png.substr(1, 3), "PNG");
+
+    // The game's own start-up scene sets the target, which a counted run reports without
+    // keeping to it.
+    const Testing::ProcessResult game =
+        Testing::RunVintrel({"play", "--content", VINTREL_SOURCE_DIR "/content", "--data-dir",
+                             dir.path().string(), "--frames", "2", "--stats", "--size", "270x480"});
+    ASSERT_EQ(game.exit, 0) << game.err;
+    EXPECT_NE(game.out.find("frame rate: target 60 fps (not held to it in a counted run)"),
+              std::string::npos)
+        << game.out;
 }
 
 }  // namespace
