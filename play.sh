@@ -8,9 +8,9 @@ cmake --build build -j"$(nproc)" --target vintrel
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && build/vintrel --help | grep -q '^  play'; then
   exec build/vintrel play "$@"
 fi
-echo "No display here (or no window in this build): running the first level headless with the autopilot." >&2
+echo "No display here (or no window in this build): running headless with the autopilot, from the start-up scene." >&2
 if build/vintrel --help | grep -q '^  simulate'; then
-  exec build/vintrel simulate 1 --autopilot --events "$@"
+  exec build/vintrel simulate 0 --autopilot --events "$@"
 fi
 echo "The game cannot be played yet in this build; 'build/vintrel --help' lists what it can do." >&2
 build/vintrel --help
