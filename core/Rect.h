@@ -12,6 +12,15 @@ struct Rect {
         return px >= x && px < x + width && py >= y && py < y + height;
     }
     constexpr bool operator==(const Rect&) const = default;
+
+    // Described as a record with the fields "x", "y", "width" and "height".
+    template <class D>
+    static void Describe(D& d) {
+        d.Field("x", &Rect::x);
+        d.Field("y", &Rect::y);
+        d.Field("width", &Rect::width);
+        d.Field("height", &Rect::height);
+    }
 };
 
 }  // namespace Vintrel

@@ -30,6 +30,11 @@ private:
 
 // A data asset: an editor-authored record with described fields, stored as a JSON file whose
 // "type" names its registered type.
-class DataAsset : public Asset {};
+class DataAsset : public Asset {
+public:
+    // Called once the loader has applied every field, before anyone else sees the asset: the
+    // place to build what is derived from the fields (an index by name).
+    virtual void OnLoaded() {}
+};
 
 }  // namespace Vintrel::Host

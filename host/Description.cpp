@@ -76,6 +76,14 @@ const AssetTypeDesc* ComponentRegistry::FindAsset(std::string_view fullName) con
     return nullptr;
 }
 
+const AssetTypeDesc* ComponentRegistry::FindAsset(std::type_index type) const {
+    for (const auto& a : assetTypes_) {
+        if (a->type == type)
+            return a.get();
+    }
+    return nullptr;
+}
+
 std::string_view ComponentRegistry::TypeNameOf(const Component& c) const {
     const ComponentTypeDesc* d = FindComponent(c);
     return d ? std::string_view(d->name) : std::string_view();

@@ -33,6 +33,7 @@
 // std::vector of any field type, plain records (structs with a static Describe), Ref<GameObject>,
 // TransformRef, Ref<SomeComponent>, TemplateRef, Ref<SomeAsset>, and DesignerEvent.
 
+#include <concepts>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -151,6 +152,9 @@ struct AssetTypeDesc {
     std::type_index type = std::type_index(typeid(void));
     std::function<std::unique_ptr<DataAsset>()> create;
     std::vector<FieldDesc> fields;
+    // What the level checker reports about a loaded asset beyond its fields (a graph whose
+    // links lead nowhere); empty when the type has no such rules. Messages leave out the file.
+    std::function<std::vector<std::string>(const DataAsset&)> check;
 };
 
 class ComponentRegistry;
@@ -240,6 +244,13 @@ concept InheritsDescribeOnly = !Describable<T> && requires {
     &T::Describe;
 };
 
+// A data asset type with content rules for the level checker:
+//     static std::vector<std::string> Check(const T& asset);
+template <class T>
+concept ContentCheckable = requires(const T& asset) {
+    { T::Check(asset) } -> std::same_as<std::vector<std::string>>;
+};
+
 // The table of every component, enum, record and data asset type the game has.
 class ComponentRegistry {
 public:
@@ -303,6 +314,9 @@ public:
                 return inner(static_cast<T*>(static_cast<DataAsset*>(asset)));
             };
         }
+        if constexpr (ContentCheckable<T>) {
+            desc->check = [](const DataAsset& a) { return T::Check(static_cast<const T&>(a)); };
+        }
         assetTypes_.push_back(std::move(desc));
     }
 
@@ -312,6 +326,7 @@ public:
         return FindComponent(std::type_index(typeid(c)));
     }
     const AssetTypeDesc* FindAsset(std::string_view fullName) const;
+    const AssetTypeDesc* FindAsset(std::type_index type) const;
     const std::vector<std::unique_ptr<ComponentTypeDesc>>& components() const {
         return components_;
     }

@@ -122,6 +122,7 @@ std::unique_ptr<Asset> AssetStore::LoadDataAsset(const std::string& path) {
         return &Load(p, t.target, t.accepts);
     };
     ApplyFields(type->fields, fields, asset.get(), apply);
+    asset->OnLoaded();
     return asset;
 }
 
@@ -139,12 +140,21 @@ std::string AssetStore::Check(std::string_view path, const TypeDesc& type) {
 }
 
 std::vector<std::string> AssetStore::CheckFile(std::string_view path) {
+    const Asset* asset = nullptr;
     try {
-        Load(path, std::type_index(typeid(Asset)), {});
-        return {};
+        asset = &Load(path, std::type_index(typeid(Asset)), {});
     } catch (const SceneFileError& e) {
         return e.messages();
     }
+    std::vector<std::string> messages;
+    const auto* data = dynamic_cast<const DataAsset*>(asset);
+    const AssetTypeDesc* type =
+        data ? registry_.FindAsset(std::type_index(typeid(*data))) : nullptr;
+    if (type && type->check) {
+        for (std::string& m : type->check(*data))
+            messages.push_back(Display(path) + ": " + m);
+    }
+    return messages;
 }
 
 }  // namespace Vintrel::Host

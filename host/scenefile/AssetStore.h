@@ -71,7 +71,8 @@ public:
 
     // "" when a field of type `type` may refer to `path` (loading it), else the reason.
     std::string Check(std::string_view path, const TypeDesc& type);
-    // Every message of a data asset file (empty when it is good); loads it when good.
+    // Every message of a data asset file (empty when it is good): its fields, then the content
+    // rules of its type (AssetTypeDesc::check). Loads it when its fields are good.
     std::vector<std::string> CheckFile(std::string_view path);
 
     bool IsLoaded(std::string_view path) const { return assets_.contains(std::string(path)); }
