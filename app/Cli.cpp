@@ -1,5 +1,6 @@
 #include "app/Cli.h"
 
+#include "app/DialogueCommand.h"
 #include "app/LevelsCommand.h"
 #include "app/PrefsCommand.h"
 #include "app/SaveCommand.h"
@@ -41,6 +42,7 @@ std::vector<Command> AllCommands() {
     commands.push_back(LevelsCommand());
     commands.push_back(SaveCommand());
     commands.push_back(SimulateCommand());
+    commands.push_back(DialogueCommand());
     return commands;
 }
 

@@ -1,3 +1,4 @@
+#include "dialogue/ChoiceOrder.h"
 #include "host/ui/Canvas.h"
 #include "tests/dialogue/DialogueFixture.h"
 
@@ -56,6 +57,26 @@ TEST_F(DialogueView, CorrectAnswersGoOnTopInReverseThenWrongOnesInOrderOnTheirSp
     const auto buttons = Buttons();
     for (std::size_t i = 1; i < buttons.size(); ++i)
         EXPECT_GT(TopOf(*buttons[i - 1]), TopOf(*buttons[i])) << "stacked top to bottom";
+}
+
+// The terminal player lists answers with ShownChoiceOrder: it must match the buttons.
+TEST_F(DialogueView, TheButtonsReadInTheOrderThatToolsShow) {
+    for (const std::string pattern : {"C", "W", "CC", "WW", "CWW", "WWC", "CWCW", "WCCWC"}) {
+        std::vector<NodeRow> rows{{'O', "root", "?", {}}};
+        for (std::size_t i = 0; i < pattern.size(); ++i) {
+            const std::string name = pattern[i] + std::to_string(i);
+            rows[0].children.push_back(name);
+            rows.push_back({pattern[i], name, name, {}});
+        }
+        const auto d = MakeDialogue(rows);
+        conversant->StartDialogue(*d);
+        Strings expected;
+        for (const DialogueNode* n :
+             Gameplay::Dialogues::ShownChoiceOrder(conversant->GetChoices()))
+            expected.push_back(n->text);
+        Frame();  // the old set goes
+        EXPECT_EQ(Labels(), expected) << pattern;
+    }
 }
 
 TEST_F(DialogueView, AClickedSetIsGoneAtTheEndOfTheFrameAndOnlyTheNewAnswersAreStacked) {
