@@ -101,8 +101,8 @@ private:
                     names += (names.empty() ? "" : ", ") + Quoted(IndexOf(n));
                 out_.push_back(Label(i) +
                                ": has both answers and other-party lines as children; the "
-                               "answers are always offered, so " +
-                               names + " never follow it");
+                               "answers are always offered, so it never goes on to " +
+                               names);
             }
         }
     }

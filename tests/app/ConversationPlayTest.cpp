@@ -27,8 +27,8 @@ using Gameplay::Dialogues::PlayerConversant;
 
 namespace {
 
-// Where the character stands.
-constexpr const char* kScene = "scenes/cone-cart.json";
+// Where the character stands: the main menu, beside the Play button.
+constexpr const char* kScene = "Main Menu";
 constexpr float kDt = 1.0f / 60;
 
 class ConversationPlay : public ::testing::Test {
@@ -106,6 +106,10 @@ struct Path {
     std::string lastLine;              // the line shown when it ends
 };
 
+void PrintTo(const Path& path, std::ostream* os) {
+    *os << path.name;
+}
+
 class ConversationPaths : public ConversationPlay, public ::testing::WithParamInterface<Path> {};
 
 TEST_P(ConversationPaths, APressOnTheCharacterThenTheButtonsReachTheEnd) {
@@ -125,12 +129,21 @@ TEST_P(ConversationPaths, APressOnTheCharacterThenTheButtonsReachTheEnd) {
     EXPECT_TRUE(view->gameObject().activeSelf());
     EXPECT_EQ(view->answerText->text.rfind("Ciao! I'm Bruno", 0), 0u) << view->answerText->text;
 
-    // The view covers the character now: pressing it again changes nothing.
+    // The view covers the character and the Play button now: pressing either changes nothing,
+    // and the run does not start while the conversation is open.
     const std::string firstLine = view->answerText->text;
     const std::size_t buttonsBefore = VisibleAnswers(*view).size();
     Tap(press);
     EXPECT_EQ(view->answerText->text, firstLine);
     EXPECT_EQ(VisibleAnswers(*view).size(), buttonsBefore);
+    Host::GameObject* canvas = world().activeScene().FindRoot("Canvas");
+    Host::Transform* play = canvas ? canvas->transform().Find("Play Button") : nullptr;
+    ASSERT_TRUE(play);
+    const Rect playRect = play->gameObject().GetComponent<Host::RectTransform>()->GetScreenRect(
+        ScreenSize().x, ScreenSize().y);
+    const Host::Vector2 playCorner{playRect.x + 10, playRect.y + 10};  // below every answer
+    Tap(playCorner);
+    EXPECT_EQ(world().activeScene().name(), "Main Menu") << "Play was pressed through the view";
 
     std::vector<std::string> pressed;
     for (int guard = 0; conversant->IsActive() && guard < 20; ++guard) {
@@ -151,6 +164,10 @@ TEST_P(ConversationPaths, APressOnTheCharacterThenTheButtonsReachTheEnd) {
     EXPECT_FALSE(view->gameObject().activeSelf());
     EXPECT_EQ(quits, 1);
     EXPECT_TRUE(errors.empty()) << errors.front();
+
+    // With the view closed the same press on Play starts the run.
+    Tap(playCorner);
+    EXPECT_EQ(world().activeScene().name(), "Level 1");
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -95,7 +95,7 @@ INSTANTIATE_TEST_SUITE_P(
                    R"({"name": "a", "children": ["reply", "answer"]}, {"name": "reply"},
                       {"name": "answer", "isPlayerSpeaking": true})",
                    {"node 'a': has both answers and other-party lines as children; the answers "
-                    "are always offered, so 'reply' never follow it",
+                    "are always offered, so it never goes on to 'reply'",
                     "node 'reply': no conversation reaches it"}},
         BrokenCase{"closed loop",
                    R"({"name": "a", "children": ["b"]}, {"name": "b", "children": ["c"]},
