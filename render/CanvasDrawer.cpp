@@ -128,10 +128,17 @@ void CanvasDrawer::AddTree(Host::GameObject& object, DrawList& out) {
                     item.texture = resources_.TextureOf(*sprite);
                 if (image->type == Host::ImageType::Filled) {
                     item.fillAmount = image->drawnFillAmount();
-                    // A radial fill is drawn as a bar rising from the bottom.
-                    item.fillMethod = image->fillMethod == Host::FillMethod::Horizontal
-                                          ? FillMethod::Horizontal
-                                          : FillMethod::Vertical;
+                    switch (image->fillMethod) {
+                        case Host::FillMethod::Horizontal:
+                            item.fillMethod = FillMethod::Horizontal;
+                            break;
+                        case Host::FillMethod::Vertical:
+                            item.fillMethod = FillMethod::Vertical;
+                            break;
+                        case Host::FillMethod::Radial360:
+                            item.fillMethod = FillMethod::Radial360;
+                            break;
+                    }
                 }
             } else if (auto* text = dynamic_cast<Host::Text*>(c.get())) {
                 CanvasItem& item = NextItem(out);

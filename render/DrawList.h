@@ -98,8 +98,9 @@ struct WorldText {
 };
 
 enum class CanvasItemKind : std::uint8_t { Image, Text };
-// Images fill from the left (Horizontal) or from the bottom (Vertical).
-enum class FillMethod : std::uint8_t { Horizontal, Vertical };
+// Images fill from the left (Horizontal), from the bottom (Vertical), or as a pie that grows
+// clockwise from twelve o'clock around the rectangle's centre (Radial360).
+enum class FillMethod : std::uint8_t { Horizontal, Vertical, Radial360 };
 
 // One element of the interface layer, in canvas pixels with the origin at the canvas's
 // bottom-left corner. An Image is a rectangle of colour, tinted texture if one is set, cut to

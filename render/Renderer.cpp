@@ -289,6 +289,49 @@ void Renderer::AddQuad(Vector3 o, Vector3 ax, Vector3 ay, Float2 uv0, Float2 uv1
     batches_.back().count += 6;
 }
 
+void Renderer::AddPie(const Rect& r, float fill, Color c, GLuint texture) {
+    const int mode = texture ? kTextured : kPlain;
+    if (batches_.empty() || batches_.back().texture != texture || batches_.back().mode != mode ||
+        batches_.back().depthTest) {
+        batches_.push_back({static_cast<GLint>(flat_.size()), 0, texture, mode, false});
+    }
+    const float hw = r.width / 2, hh = r.height / 2;
+    const float cx = r.x + hw, cy = r.y + hh;
+    // The point of the rectangle's edge in the direction `angle`, clockwise from straight up.
+    constexpr float kFar = 1e30f;
+    auto edge = [&](float angle) {
+        const float dx = std::sin(angle), dy = std::cos(angle);
+        const float tx = std::abs(dx) > 1e-6f ? hw / std::abs(dx) : kFar;
+        const float ty = std::abs(dy) > 1e-6f ? hh / std::abs(dy) : kFar;
+        const float t = std::min(tx, ty);
+        return Float2{cx + dx * t, cy + dy * t};
+    };
+    auto vertex = [&](Float2 p) {
+        const float u = r.width > 0 ? (p.x - r.x) / r.width : 0;
+        const float v = r.height > 0 ? (p.y - r.y) / r.height : 0;
+        flat_.push_back({p.x, p.y, 0, u, v, c.r, c.g, c.b, c.a});
+    };
+    // Between the corners the edge is straight, so one triangle per stretch is exact.
+    constexpr float kTurn = 6.28318530718f;
+    const float corner = std::atan2(hw, hh);
+    const float stops[] = {corner, kTurn / 2 - corner, kTurn / 2 + corner, kTurn - corner, kTurn};
+    const float end = fill * kTurn;
+    float from = 0;
+    for (const float stop : stops) {
+        const float to = std::min(stop, end);
+        if (to > from) {
+            // Counter-clockwise on screen, as the quads are.
+            vertex({cx, cy});
+            vertex(edge(to));
+            vertex(edge(from));
+            batches_.back().count += 3;
+        }
+        from = to;
+        if (stop >= end)
+            break;
+    }
+}
+
 void Renderer::AddText(Font& font, GLuint atlas, const TextBlock& block, Vector3 origin, Vector3 ax,
                        Vector3 ay, Color c, bool depthTest) {
     glyphs_.clear();
@@ -359,6 +402,10 @@ void Renderer::BuildCanvasBatches(const DrawList& list) {
         const float fill = std::clamp(item.fillAmount, 0.0f, 1.0f);
         if (fill <= 0)
             continue;
+        if (item.fillMethod == FillMethod::Radial360) {
+            AddPie(r, fill, item.color, TextureFor(item.texture));
+            continue;
+        }
         const bool horizontal = item.fillMethod == FillMethod::Horizontal;
         const float w = horizontal ? r.width * fill : r.width;
         const float h = horizontal ? r.height : r.height * fill;

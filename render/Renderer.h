@@ -92,6 +92,9 @@ private:
     void DrawRuns(std::size_t firstRun, std::size_t endRun);
     void AddQuad(Vector3 origin, Vector3 ax, Vector3 ay, Float2 uv0, Float2 uv1, Color c,
                  GLuint texture, int mode, bool depthTest);
+    // Triangles from the centre of r to its edge, covering `fill` of a clockwise turn from
+    // twelve o'clock; texture coordinates follow the position within r.
+    void AddPie(const Rect& r, float fill, Color c, GLuint texture);
     void AddText(Font& font, GLuint atlas, const TextBlock& block, Vector3 origin, Vector3 ax,
                  Vector3 ay, Color c, bool depthTest);
     void BuildWorldBatches(const DrawList& list);

@@ -26,8 +26,8 @@ Host::Routine LevelLoader::LoadLevelRoutine() {
 }
 
 void LevelLoader::Describe(Host::Description<LevelLoader>& d) {
-    d.Field("levelManager", &LevelLoader::levelManager);
-    d.Field("loadingBar", &LevelLoader::loadingBar);
+    d.Field("levelManager", &LevelLoader::levelManager).Required();
+    d.Field("loadingBar", &LevelLoader::loadingBar).Required();
     d.Field("loadOnStart", &LevelLoader::loadOnStart);
     d.Method("LoadLevel", &LevelLoader::LoadLevel);
 }

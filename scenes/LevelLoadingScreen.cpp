@@ -26,9 +26,9 @@ Vintrel::Host::Routine LevelLoadingScreen::LoadLevelRoutine() {
 }
 
 void LevelLoadingScreen::Describe(Vintrel::Host::Description<LevelLoadingScreen>& d) {
-    d.Field("levelManager", &LevelLoadingScreen::levelManager);
-    d.Field("sceneLoader", &LevelLoadingScreen::sceneLoader);
-    d.Field("loadingBar", &LevelLoadingScreen::loadingBar);
+    d.Field("levelManager", &LevelLoadingScreen::levelManager).Required();
+    d.Field("sceneLoader", &LevelLoadingScreen::sceneLoader).Required();
+    d.Field("loadingBar", &LevelLoadingScreen::loadingBar).Required();
     d.Field("loadOnStart", &LevelLoadingScreen::loadOnStart);
     d.Method("LoadLevel", &LevelLoadingScreen::LoadLevel);
 }

@@ -44,7 +44,7 @@ void LoadingBar::UpdateFill(float progress) {
 }
 
 void LoadingBar::Describe(Host::Description<LoadingBar>& d) {
-    d.Field("fillImage", &LoadingBar::fillImage);
+    d.Field("fillImage", &LoadingBar::fillImage).Required();
     d.Field("minWaitingTime", &LoadingBar::minWaitingTime);
     d.Field("maxWaitingTime", &LoadingBar::maxWaitingTime);
     d.Field("onLoadingDone", &LoadingBar::onLoadingDone);

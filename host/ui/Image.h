@@ -19,6 +19,8 @@ public:
 
     Ref<Sprite> sprite;
     ImageType type = ImageType::Simple;
+    // Horizontal fills from the left, Vertical from the bottom, Radial360 clockwise from
+    // twelve o'clock around the centre.
     FillMethod fillMethod = FillMethod::Horizontal;
     // Stored as set (callers may pass any value); drawn clamped to [0, 1].
     float fillAmount = 1;

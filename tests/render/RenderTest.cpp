@@ -230,6 +230,29 @@ TEST_F(RenderTest, FillAmountCutsImageFromTheLeft) {
     EXPECT_TRUE(Near(image.At(85, row), list.camera.clearColor, 0.02f));  // past a quarter (67 px)
 }
 
+TEST_F(RenderTest, RadialFillGrowsClockwiseFromTwelveOClock) {
+    // An 800-unit square at the bottom left; canvas points are checked by their quadrant.
+    auto drawn = [&](float fill, std::initializer_list<std::pair<int, int>> points) {
+        DrawList list;
+        CanvasItem ring = CanvasItem::Image({0, 0, 800, 800}, Color::Black());
+        ring.fillAmount = fill;
+        ring.fillMethod = FillMethod::Radial360;
+        list.canvas.push_back(ring);
+        const Image image = Render(list);
+        std::vector<bool> filled;
+        for (auto [x, y] : points)
+            filled.push_back(Near(image.At(x / 4, kHeight - 1 - y / 4), Color::Black(), 0.02f));
+        return filled;
+    };
+    // Top right, bottom right, a point at about 198 degrees, bottom left, top left.
+    const std::initializer_list<std::pair<int, int>> points = {
+        {600, 600}, {600, 200}, {300, 100}, {200, 200}, {200, 600}};
+    EXPECT_EQ(drawn(0.25f, points), (std::vector<bool>{true, false, false, false, false}));
+    EXPECT_EQ(drawn(0.6f, points), (std::vector<bool>{true, true, true, false, false}));
+    EXPECT_EQ(drawn(1, points), (std::vector<bool>{true, true, true, true, true}));
+    EXPECT_EQ(drawn(0, points), (std::vector<bool>{false, false, false, false, false}));
+}
+
 TEST_F(RenderTest, UnknownHandlesAreRefusedWithTheirNumber) {
     DrawList list;
     MeshInstance m;
