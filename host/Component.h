@@ -24,6 +24,9 @@ class Collider;
 struct PointerEvent {
     float x = 0, y = 0;
     int pointerId = 0;
+    // On a release: the press was taken over (a scroll view dragging its list), so it is not
+    // a click.
+    bool canceled = false;
 };
 
 class Component : public Object {

@@ -7,6 +7,7 @@
 #include "host/ui/Canvas.h"
 #include "host/ui/Image.h"
 #include "host/ui/RectTransform.h"
+#include "host/ui/ScrollRect.h"
 #include "host/ui/Text.h"
 #include "render/RichText.h"
 
@@ -100,12 +101,13 @@ void CanvasDrawer::Build(Host::World& world, const ScreenMapping& screen, DrawLi
         canvasSize_ = canvas->Size(screen.screenWidth, screen.screenHeight);
         pixelsPerUnit_ = canvas->ScaleFactor(screen.screenWidth, screen.screenHeight) *
                          screen.FramebufferPerScreen();
-        AddTree(canvas->gameObject(), out);
+        AddTree(canvas->gameObject(), out, std::nullopt);
     }
     out.canvas.erase(out.canvas.begin() + static_cast<std::ptrdiff_t>(count_), out.canvas.end());
 }
 
-void CanvasDrawer::AddTree(Host::GameObject& object, DrawList& out) {
+void CanvasDrawer::AddTree(Host::GameObject& object, DrawList& out,
+                           const std::optional<Rect>& clip) {
     if (!object.activeSelf())
         return;
     bool hasGraphic = false;
@@ -121,6 +123,7 @@ void CanvasDrawer::AddTree(Host::GameObject& object, DrawList& out) {
                 continue;
             if (auto* image = dynamic_cast<Host::Image*>(c.get())) {
                 CanvasItem& item = NextItem(out);
+                item.clip = clip;
                 item.kind = CanvasItemKind::Image;
                 item.rect = px;
                 item.color = Multiply(image->color, TintOf(*image));
@@ -142,6 +145,7 @@ void CanvasDrawer::AddTree(Host::GameObject& object, DrawList& out) {
                 }
             } else if (auto* text = dynamic_cast<Host::Text*>(c.get())) {
                 CanvasItem& item = NextItem(out);
+                item.clip = clip;
                 item.kind = CanvasItemKind::Text;
                 item.rect = px;
                 item.color = text->color;
@@ -163,8 +167,22 @@ void CanvasDrawer::AddTree(Host::GameObject& object, DrawList& out) {
             }
         }
     }
+    // Everything below a scroll view shows only inside its viewport.
+    std::optional<Rect> inner = clip;
+    if (const auto* view = object.GetComponent<Host::ScrollRect>(); view && view->enabled()) {
+        const Rect r = view->ViewRect();
+        Rect px{r.x * pixelsPerUnit_, r.y * pixelsPerUnit_, r.width * pixelsPerUnit_,
+                r.height * pixelsPerUnit_};
+        if (clip) {
+            const float x0 = std::max(px.x, clip->x), y0 = std::max(px.y, clip->y);
+            const float x1 = std::min(px.xMax(), clip->xMax());
+            const float y1 = std::min(px.yMax(), clip->yMax());
+            px = {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+        }
+        inner = px;
+    }
     for (Host::Transform* child : object.transform().children())
-        AddTree(child->gameObject(), out);
+        AddTree(child->gameObject(), out, inner);
 }
 
 }  // namespace Vintrel::Render

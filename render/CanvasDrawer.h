@@ -4,6 +4,7 @@
 // in framebuffer pixels. Images keep their fill, texts their alignment and size, and a button
 // tints its target graphic while pressed or not interactable.
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -39,7 +40,8 @@ public:
     void Build(Host::World& world, const ScreenMapping& screen, DrawList& out);
 
 private:
-    void AddTree(Host::GameObject& object, DrawList& out);
+    // `clip`: the viewport of the scroll views above, in canvas pixels (none: the whole canvas).
+    void AddTree(Host::GameObject& object, DrawList& out, const std::optional<Rect>& clip);
     CanvasItem& NextItem(DrawList& out);
     Color TintOf(const Host::Graphic& g) const;
 

@@ -3,6 +3,7 @@
 // Renderer draws it. Keep one DrawList alive and Clear() it each frame so vectors keep capacity.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -120,6 +121,8 @@ struct CanvasItem {
     VerticalAlign verticalAlign = VerticalAlign::Middle;
     bool bold = false;
     bool wrap = false;  // break lines at spaces to stay inside rect's width
+    // Drawn only inside this rectangle (a scroll view's viewport), when set.
+    std::optional<Rect> clip;
 
     static CanvasItem Image(Rect r, Color c, TextureHandle t = {}) {
         CanvasItem i;

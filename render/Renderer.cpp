@@ -278,8 +278,8 @@ void Renderer::DrawRuns(std::size_t firstRun, std::size_t endRun) {
 void Renderer::AddQuad(Vector3 o, Vector3 ax, Vector3 ay, Float2 uv0, Float2 uv1, Color c,
                        GLuint texture, int mode, bool depthTest) {
     if (batches_.empty() || batches_.back().texture != texture || batches_.back().mode != mode ||
-        batches_.back().depthTest != depthTest) {
-        batches_.push_back({static_cast<GLint>(flat_.size()), 0, texture, mode, depthTest});
+        batches_.back().depthTest != depthTest || batches_.back().clip != clip_) {
+        batches_.push_back({static_cast<GLint>(flat_.size()), 0, texture, mode, depthTest, clip_});
     }
     const Vector3 p[4] = {o, o + ax, o + ax + ay, o + ay};
     const Float2 uv[4] = {uv0, {uv1.x, uv0.y}, uv1, {uv0.x, uv1.y}};
@@ -360,7 +360,7 @@ void Renderer::BuildWorldBatches(const DrawList& list) {
             const Vector3 a = line.points[i] - s0, b = line.points[i] + s0;
             const Vector3 c = line.points[i + 1] - s1, d = line.points[i + 1] + s1;
             if (batches_.empty() || batches_.back().mode != kPlain || !batches_.back().depthTest) {
-                batches_.push_back({static_cast<GLint>(flat_.size()), 0, 0, kPlain, true});
+                batches_.push_back({static_cast<GLint>(flat_.size()), 0, 0, kPlain, true, {}});
             }
             const Color k = line.color;
             for (const Vector3& p : {a, c, d, a, d, b}) {
@@ -390,6 +390,7 @@ void Renderer::BuildWorldBatches(const DrawList& list) {
 void Renderer::BuildCanvasBatches(const DrawList& list) {
     for (const CanvasItem& item : list.canvas) {
         const Rect& r = item.rect;
+        clip_ = item.clip;
         if (item.kind == CanvasItemKind::Text) {
             if (item.text.empty())
                 continue;
@@ -414,6 +415,7 @@ void Renderer::BuildCanvasBatches(const DrawList& list) {
         AddQuad({r.x, r.y, 0}, {w, 0, 0}, {0, h, 0}, {0, 0}, uv1, item.color, texture,
                 texture ? kTextured : kPlain, false);
     }
+    clip_.reset();
 }
 
 void Renderer::FlushFlat(const float* viewProjection) {
@@ -437,11 +439,21 @@ void Renderer::FlushFlat(const float* viewProjection) {
         } else {
             glDisable(GL_DEPTH_TEST);
         }
+        if (b.clip) {
+            glEnable(GL_SCISSOR_TEST);
+            glScissor(static_cast<GLint>(std::floor(b.clip->x)),
+                      static_cast<GLint>(std::floor(b.clip->y)),
+                      static_cast<GLsizei>(std::ceil(b.clip->width)),
+                      static_cast<GLsizei>(std::ceil(b.clip->height)));
+        } else {
+            glDisable(GL_SCISSOR_TEST);
+        }
         glUniform1i(u_.flatMode, b.mode);
         glBindTexture(GL_TEXTURE_2D, b.texture);
         glDrawArrays(GL_TRIANGLES, b.first, b.count);
         ++stats_.drawCalls;
     }
+    glDisable(GL_SCISSOR_TEST);
     flat_.clear();
     batches_.clear();
 }

@@ -3,6 +3,7 @@
 // world, then the interface canvas on top. Owns every GPU object it hands out a handle for.
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -83,6 +84,7 @@ private:
         GLuint texture;
         int mode;
         bool depthTest;
+        std::optional<Rect> clip;  // scissor rectangle in framebuffer pixels
     };
 
     const GpuMesh& MeshFor(MeshHandle h) const;
@@ -118,6 +120,7 @@ private:
     std::vector<InstanceData> instances_;
     std::vector<InstanceRun> runs_;
     Vector3 cameraRight_, cameraUp_, cameraPosition_;
+    std::optional<Rect> clip_;  // the canvas item being added is cut to this
     RenderStats stats_;
     struct Uniforms {
         GLint viewProjection, texture, hasTexture, toLight, lightColor, ambient, cameraPosition;

@@ -15,7 +15,8 @@ void PlayerController::Update() {
         return;
     playerMovement->Forward();
     const auto* input = world().FindService<Host::InputService>();
-    if (!input || input->touchCount() == 0 || !canControl)
+    // A finger that a scroll view took scrolls its list, not the runner.
+    if (!input || input->touchCount() == 0 || !canControl || input->pointerClaimed())
         return;
     const Host::Touch& touch = input->GetTouch(0);
     if (touch.phase == Host::TouchPhase::Moved)

@@ -59,6 +59,8 @@ void InputService::InputPhase(World& world) {
             pressed_.Reset();
             if (target && t)
                 Deliver(*target, *t, false);
+            claimed_ = false;
+            canceled_ = false;
         }
     }
     if (!pressActive_ && touchCount() > 0 && GetTouch(0).phase == TouchPhase::Began) {
@@ -72,8 +74,18 @@ void InputService::InputPhase(World& world) {
     }
 }
 
+void InputService::ClaimPointer() {
+    if (pressActive_)
+        claimed_ = true;
+}
+
+void InputService::CancelPress() {
+    if (pressActive_)
+        canceled_ = true;
+}
+
 void InputService::Deliver(GameObject& target, const Touch& touch, bool down) {
-    const PointerEvent e{touch.position.x, touch.position.y, touch.fingerId};
+    const PointerEvent e{touch.position.x, touch.position.y, touch.fingerId, !down && canceled_};
     // References, because a hook may destroy or add components of the object.
     std::vector<Ref<Component>> receivers;
     for (Component* c : target.GetComponents<Component>())

@@ -50,6 +50,12 @@ public:
     GameObject* ObjectUnderPointer(World& world, Vector2 screenPoint) const;
     // The object that got the current press, until its finger is released.
     GameObject* pressedObject() const { return pressed_.get(); }
+    // The interface takes the current press's finger (a scroll view under it): until the finger
+    // lifts, pointerClaimed() is true and the game's own drag handling (steering) leaves it be.
+    void ClaimPointer();
+    bool pointerClaimed() const { return pressActive_ && claimed_; }
+    // The current press became a drag: its object gets the release marked canceled, no click.
+    void CancelPress();
 
     void InputPhase(World& world) override;
 
@@ -65,6 +71,8 @@ private:
     Ref<GameObject> pressed_;
     int pressedFinger_ = -1;
     bool pressActive_ = false;
+    bool claimed_ = false;
+    bool canceled_ = false;
 };
 
 }  // namespace Vintrel::Host

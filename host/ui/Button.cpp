@@ -26,6 +26,8 @@ void Button::OnPointerUp(const PointerEvent& e) {
     if (!pressed_)
         return;
     pressed_ = false;
+    if (e.canceled)
+        return;
     auto* input = world().FindService<InputService>();
     if (!input)
         return;

@@ -1,7 +1,8 @@
 #pragma once
 // A pressable element: a press and a release over the same button, while it is interactable,
 // raise onClick. Listeners are wired in the scene (designer event) or subscribed in code.
-// Presses on a graphic inside the button (its label, an icon) count as presses on the button.
+// Presses on a graphic inside the button (its label, an icon) count as presses on the button;
+// a press that a scroll view turned into a drag of its list does not click.
 
 #include "core/Notification.h"
 #include "host/Component.h"

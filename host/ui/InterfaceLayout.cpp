@@ -1,6 +1,7 @@
 #include "host/ui/InterfaceLayout.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "host/World.h"
 #include "host/input/InputService.h"
@@ -9,6 +10,7 @@
 #include "host/ui/Graphic.h"
 #include "host/ui/RectTransform.h"
 #include "host/ui/Screen.h"
+#include "host/ui/ScrollRect.h"
 #include "host/ui/VerticalLayoutGroup.h"
 
 namespace Vintrel::Host {
@@ -33,10 +35,72 @@ void PostOrder(GameObject& o, Fn&& fn) {
     fn(o);
 }
 
+// The part of `a` inside `b` (empty when they do not meet).
+Rect Intersect(const Rect& a, const Rect& b) {
+    const float x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+    const float x1 = std::min(a.xMax(), b.xMax()), y1 = std::min(a.yMax(), b.yMax());
+    return {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+}
+
+// Pre-order over the active tree with the viewport clip in force at each object: everything
+// below a scroll view is seen only inside its viewport.
+template <class Fn>
+void PreOrderClipped(GameObject& o, std::optional<Rect> clip, Fn&& fn) {
+    if (!o.activeSelf())
+        return;
+    fn(o, clip);
+    if (const ScrollRect* view = o.GetComponent<ScrollRect>(); view && view->enabled()) {
+        const Rect r = view->ViewRect();
+        clip = clip ? Intersect(*clip, r) : r;
+    }
+    for (Transform* child : o.transform().children())
+        PreOrderClipped(child->gameObject(), clip, fn);
+}
+
 }  // namespace
 
-InterfaceLayout::InterfaceLayout(InputService& input) {
+InterfaceLayout::InterfaceLayout(InputService& input) : input_(input) {
     input.SetInterfaceRaycaster(this);
+}
+
+void InterfaceLayout::InputPhase(World& world) {
+    if (drag_ || dragFinger_ >= 0) {
+        const Touch* t = input_.FindTouch(dragFinger_);
+        if (!t || t->phase == TouchPhase::Ended || t->phase == TouchPhase::Canceled || !drag_ ||
+            !drag_->isActiveAndEnabled()) {
+            drag_.Reset();
+            dragFinger_ = -1;
+            dragging_ = false;
+        } else if (t->phase == TouchPhase::Moved) {
+            dragTravel_ += t->deltaPosition;
+            const Vector2 screen = ScreenSizeOf(world);
+            const Canvas* canvas = drag_->gameObject().GetComponentInParent<Canvas>();
+            const float toCanvas = 1 / (canvas ? canvas->ScaleFactor(screen.x, screen.y) : 1);
+            if (dragging_) {
+                drag_->ScrollBy(t->deltaPosition * toCanvas);
+            } else if (dragTravel_.x * dragTravel_.x + dragTravel_.y * dragTravel_.y >=
+                       kDragThreshold * kDragThreshold) {
+                dragging_ = true;
+                input_.CancelPress();
+                // The finger's whole way so far, so that the list does not lag behind it.
+                drag_->ScrollBy(dragTravel_ * toCanvas);
+            }
+        }
+    }
+    if (dragFinger_ >= 0 || input_.touchCount() == 0)
+        return;
+    const Touch& touch = input_.GetTouch(0);
+    GameObject* pressed = input_.pressedObject();
+    if (touch.phase != TouchPhase::Began || !pressed)
+        return;
+    ScrollRect* view = pressed->GetComponentInParent<ScrollRect>();
+    if (!view || !view->isActiveAndEnabled() || !view->content)
+        return;
+    drag_ = view;
+    dragFinger_ = touch.fingerId;
+    dragTravel_ = {};
+    dragging_ = false;
+    input_.ClaimPointer();
 }
 
 std::vector<Canvas*> InterfaceLayout::CanvasesInDrawOrder(World& world) {
@@ -102,18 +166,21 @@ GameObject* InterfaceLayout::RaycastPointer(World& world, Vector2 point) {
         const Vector2 size = canvas.Size(screen.x, screen.y);
         const float scale = canvas.ScaleFactor(screen.x, screen.y);
         GameObject* hit = nullptr;
-        PreOrder(canvas.gameObject(), [&](GameObject& o) {
-            for (Graphic* g : o.GetComponents<Graphic>()) {
-                if (!g->raycastTarget || !g->isActiveAndEnabled())
-                    continue;
-                const Rect r = CanvasRectOf(o, size);
-                const Rect px{r.x * scale, r.y * scale, r.width * scale, r.height * scale};
-                if (px.Contains(point.x, point.y)) {
-                    hit = &o;  // later in drawing order wins
-                    break;
+        PreOrderClipped(
+            canvas.gameObject(), std::nullopt, [&](GameObject& o, std::optional<Rect> clip) {
+                if (clip && !clip->Contains(point.x / scale, point.y / scale))
+                    return;
+                for (Graphic* g : o.GetComponents<Graphic>()) {
+                    if (!g->raycastTarget || !g->isActiveAndEnabled())
+                        continue;
+                    const Rect r = CanvasRectOf(o, size);
+                    const Rect px{r.x * scale, r.y * scale, r.width * scale, r.height * scale};
+                    if (px.Contains(point.x, point.y)) {
+                        hit = &o;  // later in drawing order wins
+                        break;
+                    }
                 }
-            }
-        });
+            });
         if (!hit)
             continue;
         for (Transform* t = &hit->transform(); t; t = t->parent()) {

@@ -7,21 +7,33 @@
 // ones, the later created); inside a canvas an element drawn later is on top: a later sibling,
 // or a child over its parent. The topmost active, enabled graphic with raycastTarget whose
 // rectangle holds the point is hit; the press goes to the nearest active, enabled Button at or
-// above it, else to the hit object itself.
+// above it, else to the hit object itself. Elements inside a scroll view are hit only inside its
+// viewport.
+//
+// Drags: a press that lands inside a scroll view claims its finger from the game (the runner
+// does not steer with it); once the finger has moved kDragThreshold pixels the press becomes a
+// drag of the list (the element pressed gets no click) and the content follows the finger.
 
 #include <vector>
 
+#include "core/Rect.h"
+#include "host/Ref.h"
 #include "host/WorldService.h"
 #include "host/input/PointerRaycaster.h"
+#include "host/input/Vector2.h"
 
 namespace Vintrel::Host {
 
 class Canvas;
 class InputService;
 class RectTransform;
+class ScrollRect;
 
 class InterfaceLayout final : public WorldService, public PointerRaycaster {
 public:
+    // Pixels a finger moves before its press becomes a drag of a scroll view's list.
+    static constexpr float kDragThreshold = 12;
+
     // Becomes the input service's interface raycaster.
     explicit InterfaceLayout(InputService& input);
 
@@ -31,10 +43,19 @@ public:
     // The same, called from a component: lays out the interface of the element's world.
     static void ForceRebuildLayoutImmediate(RectTransform& element);
 
+    // After the input service: follows the finger that drags a scroll view.
+    void InputPhase(World& world) override;
     void LateUpdatePhase(World& world) override { RebuildAll(world); }
     GameObject* RaycastPointer(World& world, Vector2 screenPoint) override;
 
 private:
+    InputService& input_;
+    // The scroll view under the current press, its finger, and how far that finger has gone.
+    Ref<ScrollRect> drag_;
+    int dragFinger_ = -1;
+    Vector2 dragTravel_;
+    bool dragging_ = false;
+
     // Root canvases of active objects, bottom first in drawing order.
     static std::vector<Canvas*> CanvasesInDrawOrder(World& world);
 };

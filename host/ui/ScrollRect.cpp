@@ -1,5 +1,7 @@
 #include "host/ui/ScrollRect.h"
 
+#include <algorithm>
+
 #include "core/Mathf.h"
 #include "host/Description.h"
 #include "host/World.h"
@@ -52,6 +54,26 @@ void ScrollRect::SetNormalized(int axis, float value) {
     const float shift = wantedMin - (axis == 0 ? c.x : c.y);
     Vector2 p = content->anchoredPosition();
     (axis == 0 ? p.x : p.y) += shift;
+    content->SetAnchoredPosition(p);
+}
+
+void ScrollRect::ScrollBy(Vector2 delta) {
+    if (!content)
+        return;
+    const Rect view = ViewRect();
+    const Rect c = CanvasRectOf(content->gameObject(), CanvasSize(*this));
+    // The content's low edge may go from where its high edge meets the view's high edge to
+    // where the low edges meet (a content smaller than the view keeps its high edge there).
+    const auto shift = [](float low, float size, float viewLow, float viewSize, float d) {
+        const float least = viewLow + viewSize - size;
+        const float most = std::max(least, viewLow);
+        return std::clamp(low + d, least, most) - low;
+    };
+    Vector2 p = content->anchoredPosition();
+    if (horizontal)
+        p.x += shift(c.x, c.width, view.x, view.width, delta.x);
+    if (vertical)
+        p.y += shift(c.y, c.height, view.y, view.height, delta.y);
     content->SetAnchoredPosition(p);
 }
 
