@@ -17,6 +17,7 @@
 #include "scenes/LoadingBar.h"
 #include "stack/CollectiblesManager.h"
 #include "stack/PriceEffect.h"
+#include "store/StoreItemUI.h"
 #include "track/TrackEvents.h"
 
 namespace Vintrel::App {
@@ -196,6 +197,20 @@ void RunObserver::AfterFrame() {
         const std::string text = e->priceText ? e->priceText->text : std::string();
         queued_.push_back("\"event\":\"popup\",\"text\":" + Quote(text) +
                           ",\"position\":" + Point(e->transform().position()));
+    }
+    // Store rows as they come into sight: every drawing of the open store makes new rows.
+    std::erase_if(seenStoreRows_, [](const auto& r) { return !r; });
+    for (Gameplay::Store::StoreItemUI* row :
+         world_.FindObjectsOfType<Gameplay::Store::StoreItemUI>()) {
+        const bool seen = std::any_of(seenStoreRows_.begin(), seenStoreRows_.end(),
+                                      [&](const auto& r) { return r.get() == row; });
+        if (seen || row->gameObject().isDestroyPending())
+            continue;
+        seenStoreRows_.emplace_back(row);
+        queued_.push_back(
+            "\"event\":\"storeRow\",\"name\":" +
+            Quote(row->nameText ? row->nameText->text : std::string()) +
+            ",\"button\":" + Quote(row->buttonText ? row->buttonText->text : std::string()));
     }
     // Sounds: the headless runner plays nothing, but says what would play.
     if (auto* audio = world_.FindService<Host::AudioService>()) {

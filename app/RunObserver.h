@@ -12,6 +12,9 @@
 #include "host/World.h"
 
 class PriceEffect;
+namespace Vintrel::Gameplay::Store {
+class StoreItemUI;
+}
 class GameplayManager;
 
 namespace Vintrel::App {
@@ -54,6 +57,7 @@ private:
     std::string state_ = "waiting";
     std::uint64_t frames_ = 0;
     std::vector<Host::Ref<PriceEffect>> seenPopups_;
+    std::vector<Host::Ref<Gameplay::Store::StoreItemUI>> seenStoreRows_;
     Host::Ref<GameplayManager> gameplay_;
     std::vector<std::string> queued_;  // events raised while the frame ran
     std::vector<std::pair<Notification<std::string_view>*, SubscriptionId>> sdkSubscriptions_;
