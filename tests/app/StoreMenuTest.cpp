@@ -20,8 +20,8 @@ namespace {
 const std::string kContent = VINTREL_SOURCE_DIR "/content";
 
 // Taps at 1080 x 1920 pixels: the menu's Store button, then the second row's button (Cherry).
-constexpr const char* kOpenStore = "0.5 tap 310 215\n";
-constexpr const char* kBuyCherry = "0.5 tap 310 215\n1.5 tap 836 1308\n";
+constexpr const char* kOpenStore = "0.5 tap 310 130\n";
+constexpr const char* kBuyCherry = "0.5 tap 310 130\n1.5 tap 836 1308\n";
 
 Testing::ProcessResult Menu(const TempDir& data, const char* script, const char* seconds) {
     const auto file = data.path() / "script.touch";
