@@ -7,15 +7,17 @@
 #include <vector>
 
 #include "app/Components.h"
+#include "app/MultiplierLabels.h"
 #include "host/World.h"
 #include "host/platform/Files.h"
 #include "host/scenefile/BuildList.h"
+#include "host/scenefile/JsonEdit.h"
 #include "host/scenefile/SceneFiles.h"
 
 namespace Vintrel::App {
 namespace {
 
-constexpr std::string_view kUsage = "levels check [FILES...] [--content DIR]";
+constexpr std::string_view kUsage = "levels check [FILES...] [--fix] [--content DIR]";
 
 // Every .json under content/ except the build list, scenes and templates first.
 std::vector<std::string> AllContentFiles(const std::filesystem::path& root) {
@@ -32,6 +34,55 @@ std::vector<std::string> AllContentFiles(const std::filesystem::path& root) {
     std::sort(rest.begin(), rest.end());
     first.insert(first.end(), rest.begin(), rest.end());
     return first;
+}
+
+// Applies every mendable authoring finding to its file; returns the messages of those mended.
+// Templates go first and the walk repeats, so that a file using a template sees it mended.
+std::vector<std::string> FixAuthoring(const Host::SceneFiles& sceneFiles,
+                                      std::vector<std::string> files,
+                                      std::vector<std::string>& errors) {
+    std::stable_partition(files.begin(), files.end(),
+                          [](const std::string& f) { return f.starts_with("templates/"); });
+    std::vector<std::string> fixed;
+    for (int pass = 0; pass < 3; ++pass) {
+        bool changed = false;
+        for (const std::string& f : files) {
+            MultiplierLabels labels(sceneFiles);
+            std::string text;
+            bool edited = false;
+            std::size_t mended = 0;
+            for (const AuthoringFinding& finding : labels.Check(f)) {
+                if (finding.edits.empty())
+                    continue;
+                try {
+                    if (text.empty())
+                        text = Host::ReadFile(sceneFiles.Locate(f));
+                    std::string mendedText = text;  // all of a finding's edits, or none
+                    for (const auto& [at, value] : finding.edits)
+                        mendedText = Host::SetJsonValue(mendedText, at, value);
+                    text = std::move(mendedText);
+                    fixed.push_back(finding.message);
+                    ++mended;
+                    edited = true;
+                } catch (const std::exception& e) {
+                    errors.push_back(sceneFiles.Display(f) + ": cannot fix: " + e.what());
+                }
+            }
+            if (!edited)
+                continue;
+            try {
+                Host::WriteFileAtomically(sceneFiles.Locate(f), text);
+                changed = true;
+            } catch (const std::exception& e) {
+                // The file keeps what it had; its findings are reported below as not mended.
+                errors.push_back(sceneFiles.Display(f) + ": cannot fix: " + e.what());
+                fixed.resize(fixed.size() - mended);
+            }
+        }
+        if (!changed)
+            break;
+    }
+    return fixed;
 }
 
 }  // namespace
@@ -56,6 +107,7 @@ std::optional<std::filesystem::path> FindContentDirectory(const std::optional<st
 int RunLevels(std::span<const std::string> args, std::ostream& out, std::ostream& err) {
     std::vector<std::string> files;
     std::optional<std::string> contentFlag;
+    bool fix = false;
     if (args.empty() || args[0] != "check") {
         err << "vintrel levels: usage: vintrel " << kUsage << "\n";
         return 2;
@@ -69,6 +121,8 @@ int RunLevels(std::span<const std::string> args, std::ostream& out, std::ostream
             contentFlag = args[++i];
         } else if (args[i].starts_with("--content=")) {
             contentFlag = args[i].substr(std::string_view("--content=").size());
+        } else if (args[i] == "--fix") {
+            fix = true;
         } else if (args[i].starts_with("--")) {
             err << "vintrel levels: unknown flag '" << args[i] << "'\n";
             return 2;
@@ -85,13 +139,23 @@ int RunLevels(std::span<const std::string> args, std::ostream& out, std::ostream
     }
     Host::ComponentRegistry registry;
     RegisterAllComponents(registry);
+    const bool allFiles = files.empty();
+    if (allFiles)
+        files = AllContentFiles(*content);
+
+    std::vector<std::string> messages;
+    if (fix) {
+        // Mending may rename objects that other files reach into; the check below, on a fresh
+        // world, sees the files as they are now.
+        Host::World world;
+        auto& sceneFiles = world.AddService<Host::SceneFiles>(world, registry, *content);
+        for (const std::string& m : FixAuthoring(sceneFiles, files, messages))
+            out << "fixed: " << m << "\n";
+    }
     Host::World world;
     auto& sceneFiles = world.AddService<Host::SceneFiles>(world, registry, *content);
     AddAssetLoaders(sceneFiles.assets());
-
-    std::vector<std::string> messages;
-    if (files.empty()) {
-        files = AllContentFiles(*content);
+    if (allFiles) {
         try {
             const Host::BuildList list = Host::BuildList::Read(*content);
             for (const auto* entries : {&list.entries(), &list.screens()}) {
@@ -107,8 +171,16 @@ int RunLevels(std::span<const std::string> args, std::ostream& out, std::ostream
     std::size_t failedFiles = 0;
     // A template's fault shows in every file that uses it: it is said once.
     std::set<std::string> said(messages.begin(), messages.end());
+    MultiplierLabels labels(sceneFiles);
     for (const std::string& f : files) {
         std::vector<std::string> m = sceneFiles.Check(f);
+        // The authoring rules read a file as it builds, so only once it builds at all.
+        if (m.empty()) {
+            for (const AuthoringFinding& finding : labels.Check(f)) {
+                m.push_back(finding.message +
+                            (finding.edits.empty() || fix ? "" : " (--fix rewrites it)"));
+            }
+        }
         if (!m.empty())
             ++failedFiles;
         for (std::string& line : m) {
@@ -131,7 +203,9 @@ int RunLevels(std::span<const std::string> args, std::ostream& out, std::ostream
 
 Command LevelsCommand() {
     return {
-        "levels", kUsage, "check scenes, templates and data assets (all of content/ by default)",
+        "levels", kUsage,
+        "check scenes, templates and data assets (all of content/ by default); --fix mends "
+        "multiplier labels and names",
         [](std::span<const std::string> args) { return RunLevels(args, std::cout, std::cerr); }};
 }
 

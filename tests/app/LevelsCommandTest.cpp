@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <random>
 #include <string>
 
@@ -47,6 +48,10 @@ protected:
         std::filesystem::create_directories((root_ / rel).parent_path());
         std::ofstream(root_ / rel) << text;
     }
+    std::string Read(const std::string& rel) const {
+        std::ifstream in(root_ / rel);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
     std::filesystem::path root_;
 };
 
@@ -86,6 +91,117 @@ TEST_F(BrokenContent, FailsWithEveryNamedMessage) {
     const RunResult bad = Levels("check scenes/typo.json --content " + root_.string());
     EXPECT_EQ(bad.status, 1) << bad.output;
     EXPECT_EQ(Levels("check --bogus").status, 2);
+}
+
+// clang-format off
+// Level files as a designer lays them out; --fix must keep that layout.
+constexpr const char* kPoint = R"j({"template": {"name": "MultiplierPoint (1)",
+  "components": [{"type": "Vintrel.Gameplay.MultiplierPoint", "fields": {
+    "multiplierText": "MultiplierPoint (1)/Label", "position": "MultiplierPoint (1)/Kids",
+    "multiplierValue": 2}}],
+  "children": [
+    {"name": "Label",   "components": [{"type": "Vintrel.Host.Ui.TextLabel", "fields": {"text": "x1"}}]},
+    {"name": "Kids"}]}})j";
+constexpr const char* kPointFixed = R"j({"template": {"name": "MultiplierPoint (2)",
+  "components": [{"type": "Vintrel.Gameplay.MultiplierPoint", "fields": {
+    "multiplierText": "MultiplierPoint (2)/Label", "position": "MultiplierPoint (2)/Kids",
+    "multiplierValue": 2}}],
+  "children": [
+    {"name": "Label",   "components": [{"type": "Vintrel.Host.Ui.TextLabel", "fields": {"text": "x2"}}]},
+    {"name": "Kids"}]}})j";
+constexpr const char* kRow = R"j({"template": {"name": "Row", "children": [
+  {"template": "templates/point.json", "name": "MultiplierPoint (2)"},
+  {"template": "templates/point.json", "name": "MultiplierPoint (7)", "position": [0, 0, 4],
+   "overrides": {"": {"Vintrel.Gameplay.MultiplierPoint": {"multiplierValue": 1.5}}}}]}})j";
+constexpr const char* kRowFixed = R"j({"template": {"name": "Row", "children": [
+  {"template": "templates/point.json", "name": "MultiplierPoint (2)"},
+  {"template": "templates/point.json", "name": "MultiplierPoint (1.5)", "position": [0, 0, 4],
+   "overrides": {"": {"Vintrel.Gameplay.MultiplierPoint": {"multiplierValue": 1.5}}, "Label": {"Vintrel.Host.Ui.TextLabel":{"text":"x1.5"}}}}]}})j";
+constexpr const char* kLone = R"j({"template": {"name": "MultiplierPoint (12)",
+  "components": [{"type": "Vintrel.Gameplay.MultiplierPoint", "fields": {"multiplierValue": 12}}]}})j";
+constexpr const char* kPair = R"j({"template": {"name": "Pair", "children": [
+  {"name": "MultiplierPoint (3)",
+   "components": [{"type": "Vintrel.Gameplay.MultiplierPoint", "fields": {"multiplierValue": 3}}],
+   "children": [{"name": "Label", "components": [{"type": "Vintrel.Host.Ui.TextLabel", "fields": {"text": "x3"}}]}]}]}})j";
+constexpr const char* kPairScene = R"j({"objects": [{"template": "templates/pair.json",
+  "overrides": {"MultiplierPoint (3)": {"Vintrel.Gameplay.MultiplierPoint": {"multiplierValue": 4}}}}]})j";
+// clang-format on
+
+// A point template whose value was edited to 2 without its name and label, and a row that
+// uses it with a value of its own: both files are named, the scene that only places the row
+// is not, and --fix mends the names (with the references into the renamed object) and the
+// labels (in the row, as an override), and nothing else of the files.
+TEST_F(BrokenContent, MultiplierLabelsAndNamesFollowTheValueAndFixRewritesThem) {
+    Write("templates/point.json", kPoint);
+    Write("templates/row.json", kRow);
+    Write("scenes/level.json",
+          R"j({"objects": [{"template": "templates/row.json", "name": "Row"}]})j");
+    const std::string files = "scenes/level.json templates/point.json templates/row.json";
+
+    const RunResult check = Levels("check " + files + " --content " + root_.string());
+    EXPECT_EQ(check.status, 1) << check.output;
+    for (const char* expected :
+         {"content/templates/point.json: object 'MultiplierPoint (1)', component "
+          "'Vintrel.Gameplay.MultiplierPoint': named 'MultiplierPoint (1)', but "
+          "multiplierValue 2 wants 'MultiplierPoint (2)' (--fix rewrites it)",
+          "content/templates/point.json: object 'MultiplierPoint (1)', component "
+          "'Vintrel.Gameplay.MultiplierPoint': its label reads \"x1\", but multiplierValue 2 "
+          "wants \"x2\" (--fix rewrites it)",
+          "content/templates/row.json: object 'Row/MultiplierPoint (7)', component "
+          "'Vintrel.Gameplay.MultiplierPoint': named 'MultiplierPoint (7)', but "
+          "multiplierValue 1.5 wants 'MultiplierPoint (1.5)'",
+          "content/templates/row.json: object 'Row/MultiplierPoint (7)', component "
+          "'Vintrel.Gameplay.MultiplierPoint': its label reads \"x1\", but multiplierValue "
+          "1.5 wants \"x1.5\"",
+          "4 errors in 2 of 3 files"}) {
+        EXPECT_NE(check.output.find(expected), std::string::npos) << expected << "\n"
+                                                                  << check.output;
+    }
+    // The row's first point has the template's label, which the template file reports.
+    EXPECT_EQ(check.output.find("'Row/MultiplierPoint (2)'"), std::string::npos) << check.output;
+    EXPECT_EQ(check.output.find("scenes/level.json"), std::string::npos) << check.output;
+
+    const RunResult fix = Levels("check --fix " + files + " --content " + root_.string());
+    EXPECT_EQ(fix.status, 0) << fix.output;
+    EXPECT_NE(fix.output.find("fixed: content/templates/point.json: object 'MultiplierPoint (1)'"),
+              std::string::npos)
+        << fix.output;
+    EXPECT_NE(fix.output.find("3 files checked, no errors"), std::string::npos) << fix.output;
+    EXPECT_EQ(Read("templates/point.json"), kPointFixed);
+    EXPECT_EQ(Read("templates/row.json"), kRowFixed);
+    EXPECT_EQ(Levels("check " + files + " --content " + root_.string()).status, 0);
+}
+
+// What --fix cannot mend stays an error: a value outside the designer's range, a point with
+// no label, and a point whose name only its template sets. What it can mend in the same file
+// (the label, as an override of the use) it does.
+TEST_F(BrokenContent, AuthoringFaultsThatNeedADesignerAreReportedAndLeftAlone) {
+    Write("templates/lone.json", kLone);
+    Write("templates/pair.json", kPair);
+    Write("scenes/level.json", kPairScene);
+    const std::string files = "templates/lone.json templates/pair.json scenes/level.json";
+
+    const RunResult fix = Levels("check --fix " + files + " --content " + root_.string());
+    EXPECT_EQ(fix.status, 1) << fix.output;
+    for (const char* expected :
+         {"content/templates/lone.json: object 'MultiplierPoint (12)', component "
+          "'Vintrel.Gameplay.MultiplierPoint': multiplierValue 12 is outside 1 to 10",
+          "content/templates/lone.json: object 'MultiplierPoint (12)', component "
+          "'Vintrel.Gameplay.MultiplierPoint': no text label for the multiplier",
+          "content/scenes/level.json: object 'Pair/MultiplierPoint (3)', component "
+          "'Vintrel.Gameplay.MultiplierPoint': named 'MultiplierPoint (3)', but "
+          "multiplierValue 4 wants 'MultiplierPoint (4)' (rename it in its template)",
+          "fixed: content/scenes/level.json: object 'Pair/MultiplierPoint (3)', component "
+          "'Vintrel.Gameplay.MultiplierPoint': its label reads \"x3\"",
+          "3 errors in 2 of 3 files"}) {
+        EXPECT_NE(fix.output.find(expected), std::string::npos) << expected << "\n" << fix.output;
+    }
+    EXPECT_NE(
+        Read("scenes/level.json")
+            .find(R"j("MultiplierPoint (3)/Label": {"Vintrel.Host.Ui.TextLabel":{"text":"x4"}})j"),
+        std::string::npos)
+        << Read("scenes/level.json");
+    EXPECT_EQ(Read("templates/pair.json"), kPair);
 }
 
 }  // namespace
