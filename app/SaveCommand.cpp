@@ -2,6 +2,7 @@
 
 #include <iostream>
 #include <iterator>
+#include <new>
 #include <string_view>
 
 #include "host/nrbf/Dump.h"
@@ -43,7 +44,17 @@ int WriteFile(const std::string& file, std::istream& in, std::ostream& err) {
             return 1;
         }
     }
-    Host::WriteFileAtomically(file, Host::Nrbf::Write(value));
+    const std::vector<std::uint8_t> bytes = Host::Nrbf::Write(value);
+    // The file must read back, so a dump that the writer cannot express faithfully never
+    // replaces a save.
+    try {
+        Host::Nrbf::ReadSave(bytes, file);
+    } catch (const Host::Nrbf::NrbfError& e) {
+        err << "<stdin>: the save written from this dump would not read back (" << e.what()
+            << ")\n";
+        return 1;
+    }
+    Host::WriteFileAtomically(file, bytes);
     return 0;
 }
 
@@ -67,6 +78,10 @@ int RunSave(std::span<const std::string> args, std::istream& in, std::ostream& o
         err << e.what() << "\n";
     } catch (const Host::PlatformError& e) {
         err << "vintrel save: " << e.what() << "\n";
+    } catch (const std::bad_alloc&) {
+        err << "vintrel save: " << args[1] << ": not enough memory\n";
+    } catch (const std::exception& e) {
+        err << "vintrel save: " << args[1] << ": " << e.what() << "\n";
     }
     return 1;
 }

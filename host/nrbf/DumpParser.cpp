@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <unordered_set>
 
+#include "host/nrbf/Checks.h"
 #include "host/nrbf/Dump.h"
 #include "host/nrbf/RecordGraph.h"
 #include "host/nrbf/Text.h"
@@ -173,12 +174,17 @@ private:
         return value;
     }
 
-    // Collects UTF-16 code units, so escaped surrogate pairs join up, then converts once.
+    // Collects UTF-16 code units, so escaped surrogate pairs join up, then converts once. Text
+    // that a save cannot carry (ill-formed UTF-8, a lone surrogate) is refused, not replaced.
     std::string ParseString() {
+        const std::size_t line = line_;
+        const std::size_t column = Column();
         ++pos_;  // opening quote
         std::u16string units;
         std::string raw;  // unescaped UTF-8 run
         auto flush = [&] {
+            if (!IsValidUtf8(raw))
+                FailAt(line, column, "invalid UTF-8 in a string");
             units += Utf8ToUtf16(raw);
             raw.clear();
         };
@@ -233,6 +239,15 @@ private:
             units += unit;
         }
         flush();
+        for (std::size_t i = 0; i < units.size(); ++i) {
+            const bool high = units[i] >= 0xD800 && units[i] <= 0xDBFF;
+            const bool low = units[i] >= 0xDC00 && units[i] <= 0xDFFF;
+            if (high && i + 1 < units.size() && units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF) {
+                ++i;
+            } else if (high || low) {
+                FailAt(line, column, "a lone UTF-16 surrogate in a string");
+            }
+        }
         return Utf16ToUtf8(units);
     }
 
@@ -372,8 +387,14 @@ private:
             return Floating<float>(v, type);
         if (type == "System.Double")
             return Floating<double>(v, type);
-        if (type == "System.DateTime")
-            return DateTime{Integer<std::int64_t>(v, type)};
+        if (type == "System.DateTime") {
+            const auto raw = Integer<std::int64_t>(v, type);
+            if (!Checks::IsDateTimeInRange(raw)) {
+                Fail(v, "DateTime ticks " + std::to_string(Checks::DateTimeTicks(raw)) +
+                            " are past the end of the year 9999");
+            }
+            return DateTime{raw};
+        }
         if (type == "System.TimeSpan")
             return TimeSpan{Integer<std::int64_t>(v, type)};
         if (type == "System.Char") {
@@ -383,11 +404,13 @@ private:
             return Char{unit[0]};
         }
         if (type == "System.Decimal") {
-            const bool plain = v.kind == Json::Kind::Number &&
-                               v.text.find_first_of("eE+") == std::string::npos &&
-                               v.text.size() <= 40;
-            if (!plain)
+            const Checks::DecimalText check = v.kind == Json::Kind::Number
+                                                  ? Checks::CheckDecimal(v.text)
+                                                  : Checks::DecimalText::NotANumber;
+            if (check == Checks::DecimalText::NotANumber)
                 Fail(v, "value '" + v.text + "' is not a System.Decimal");
+            if (check == Checks::DecimalText::OutOfRange)
+                Fail(v, "value " + v.text + " is out of the range of System.Decimal");
             return Decimal{v.text};
         }
         Fail(typeNode, "unknown boxed type \"" + type + "\"");

@@ -3,6 +3,7 @@
 #include "host/nrbf/Reader.h"
 
 #include <algorithm>
+#include <bit>
 #include <optional>
 #include <unordered_set>
 
@@ -13,9 +14,9 @@ namespace Vintrel::Host::Nrbf {
 namespace {
 
 struct PendingPair {
-    std::string_view key;
-    const Slot* value;
-    std::size_t offset;
+    std::uint32_t keyNode;
+    std::uint32_t valueSlot;  // index into RecordGraph::slots
+    std::uint32_t offset;
 };
 
 struct DictFrame {
@@ -28,19 +29,14 @@ struct DictFrame {
 
 class Builder {
 public:
-    Builder(const RecordGraph& graph, std::string_view file, std::size_t inputSize)
-        : g_(graph),
-          file_(file),
-          visited_(graph.nodes.size(), 0),
-          active_(graph.nodes.size(), 0),
-          limit_(std::max<std::size_t>(std::size_t{1} << 20, inputSize * 16)),
-          budget_(limit_) {}
+    Builder(const RecordGraph& graph, std::string_view file)
+        : g_(graph), file_(file), flags_(graph.nodes.size(), 0), budget_(graph.budget) {}
 
     Value Build(std::uint32_t root) {
         Slot rootSlot;
         rootSlot.kind = Slot::Kind::Node;
-        rootSlot.node = root;
-        rootSlot.offset = static_cast<std::uint32_t>(g_.nodes[root].offset);
+        rootSlot.value = root;
+        rootSlot.offset = g_.nodes[root].offset;
         std::uint32_t dictNode = 0;
         std::optional<Value> leaf = Leaf(rootSlot, dictNode);
         Value result;
@@ -55,40 +51,45 @@ public:
     }
 
 private:
+    static constexpr std::uint8_t kVisited = 1;
+    static constexpr std::uint8_t kActive = 2;  // a dictionary being built
+
     [[noreturn]] void Fail(std::size_t offset, std::string_view problem) const {
         throw NrbfError(file_, offset, problem);
     }
 
-    void Spend(std::size_t units, std::size_t offset) {
-        if (units > budget_) {
-            Fail(offset,
-                 "shared references expand the save beyond " + std::to_string(limit_) + " values");
-        }
-        budget_ -= units;
+    // Every byte the result copies counts, so one string referenced many times cannot make a
+    // small file expand without bound.
+    void Spend(std::size_t bytes, std::size_t offset) {
+        if (!budget_.Spend(bytes)) [[unlikely]]
+            OverBudget(offset);
+    }
+    [[noreturn, gnu::noinline, gnu::cold]] void OverBudget(std::size_t offset) const {
+        Fail(offset, budget_.Refusal());
     }
 
     std::uint32_t Resolve(const Slot& slot) {
         if (slot.kind == Slot::Kind::Node) {
-            visited_[slot.node] = 1;
-            return slot.node;
+            flags_[slot.value] |= kVisited;
+            return slot.value;
         }
-        const std::uint32_t node = g_.nodeById.Find(slot.reference);
+        const std::uint32_t node = g_.nodeById.Find(slot.Reference());
         if (node == NodeIndex::kNone) {
-            Fail(slot.offset, "reference to object id " + std::to_string(slot.reference) +
+            Fail(slot.offset, "reference to object id " + std::to_string(slot.Reference()) +
                                   ", which is never written");
         }
-        visited_[node] = 1;
+        flags_[node] |= kVisited;
         return node;
     }
 
-    const ClassLayout* LayoutOf(const Node& node) const {
-        return node.kind == Node::Kind::Class ? &g_.layouts[node.layout] : nullptr;
+    bool IsClass(const Node& node, ClassKind kind) const {
+        return node.kind == Node::Kind::Class && g_.LayoutOf(node).kind == kind;
     }
 
     std::string Describe(const Node& node) const {
         switch (node.kind) {
             case Node::Kind::Class:
-                return "an object of type " + g_.layouts[node.layout].name;
+                return "an object of type " + std::string(ClassName(g_.LayoutOf(node).kind));
             case Node::Kind::String:
                 return "a string";
             default:
@@ -96,68 +97,86 @@ private:
         }
     }
 
+    Value Primitive(const Slot& slot) {
+        using Format::PrimitiveType;
+        const std::uint64_t bits = g_.primitives[slot.value];
+        switch (slot.primitive) {
+            case PrimitiveType::Boolean:
+                return bits != 0;
+            case PrimitiveType::Byte:
+                return static_cast<std::uint8_t>(bits);
+            case PrimitiveType::SByte:
+                return static_cast<std::int8_t>(static_cast<std::uint8_t>(bits));
+            case PrimitiveType::Int16:
+                return static_cast<std::int16_t>(static_cast<std::uint16_t>(bits));
+            case PrimitiveType::UInt16:
+                return static_cast<std::uint16_t>(bits);
+            case PrimitiveType::Int32:
+                return static_cast<std::int32_t>(static_cast<std::uint32_t>(bits));
+            case PrimitiveType::UInt32:
+                return static_cast<std::uint32_t>(bits);
+            case PrimitiveType::Int64:
+                return static_cast<std::int64_t>(bits);
+            case PrimitiveType::UInt64:
+                return bits;
+            case PrimitiveType::Single:
+                return std::bit_cast<float>(static_cast<std::uint32_t>(bits));
+            case PrimitiveType::Double:
+                return std::bit_cast<double>(bits);
+            case PrimitiveType::TimeSpan:
+                return TimeSpan{static_cast<std::int64_t>(bits)};
+            case PrimitiveType::DateTime:
+                return DateTime{static_cast<std::int64_t>(bits)};
+            case PrimitiveType::Char:
+                return Char{static_cast<char16_t>(bits)};
+            case PrimitiveType::Decimal: {
+                const std::string_view text = g_.Text(static_cast<std::uint32_t>(bits),
+                                                      static_cast<std::uint32_t>(bits >> 32));
+                Spend(text.size(), slot.offset);
+                return Decimal{std::string(text)};
+            }
+            default:
+                break;
+        }
+        Fail(slot.offset, "invalid primitive type");
+    }
+
     // The value of a slot, or nullopt with `dictNode` set when it is a dictionary to build.
     std::optional<Value> Leaf(const Slot& slot, std::uint32_t& dictNode) {
-        Spend(1, slot.offset);
         if (slot.kind == Slot::Kind::Null)
             return Value(Null{});
         if (slot.kind == Slot::Kind::Primitive)
-            return g_.primitives[slot.primitive];
+            return Primitive(slot);
         const std::uint32_t index = Resolve(slot);
         const Node& node = g_.nodes[index];
         if (node.kind == Node::Kind::String) {
-            Spend(node.text.size() / 8, slot.offset);
-            return Value(std::string(node.text));
+            const std::string_view text = g_.TextOf(node);
+            Spend(text.size(), slot.offset);
+            return Value(std::string(text));
         }
-        const ClassLayout* layout = LayoutOf(node);
-        if (layout != nullptr && layout->name == Format::kDictionaryType) {
+        if (IsClass(node, ClassKind::Dictionary)) {
             dictNode = index;
             return std::nullopt;
         }
-        if (layout != nullptr && layout->name == Format::kListType)
+        if (IsClass(node, ClassKind::List))
             return Value(BuildList(index));
-        if (layout != nullptr && layout->name != Format::kComparerType &&
-            layout->name != Format::kPairType) {
-            Fail(node.offset, "type '" + layout->name + "' is not allowed in a save file");
-        }
         Fail(node.offset, Describe(node) + " where a value is expected");
     }
 
-    const Slot* Member(const Node& node, std::string_view name) const {
-        const ClassLayout& layout = g_.layouts[node.layout];
-        for (std::size_t i = 0; i < layout.memberNames.size(); ++i) {
-            if (layout.memberNames[i] == name)
-                return &g_.SlotsOf(node)[i];
-        }
-        return nullptr;
-    }
-
-    void OnlyMembers(const Node& node, std::initializer_list<std::string_view> allowed) const {
-        for (const std::string& name : g_.layouts[node.layout].memberNames) {
-            if (std::find(allowed.begin(), allowed.end(), name) == allowed.end()) {
-                Fail(node.offset, "type " + g_.layouts[node.layout].name +
-                                      " has an unexpected member '" + name + "'");
-            }
-        }
-    }
-
-    std::int32_t Int32Member(const Node& node, std::string_view name) const {
-        const Slot* slot = Member(node, name);
-        const std::int32_t* value = slot != nullptr && slot->kind == Slot::Kind::Primitive
-                                        ? g_.primitives[slot->primitive].As<std::int32_t>()
-                                        : nullptr;
-        if (value == nullptr) {
+    std::int32_t Int32Member(const Node& node, std::uint8_t which, std::string_view name) const {
+        const Slot* slot = g_.Member(node, which);
+        if (slot == nullptr || slot->kind != Slot::Kind::Primitive ||
+            slot->primitive != Format::PrimitiveType::Int32) {
             Fail(node.offset, "member '" + std::string(name) + "' of " + Describe(node) +
                                   " is missing or not an Int32");
         }
-        return *value;
+        return static_cast<std::int32_t>(static_cast<std::uint32_t>(g_.primitives[slot->value]));
     }
 
     StringList BuildList(std::uint32_t index) {
         const Node& node = g_.nodes[index];
-        OnlyMembers(node, {"_items", "_size", "_version"});
-        const std::int32_t size = Int32Member(node, "_size");
-        const Slot* items = Member(node, "_items");
+        const std::int32_t size = Int32Member(node, kSize, "_size");
+        const Slot* items = g_.Member(node, kItems);
         if (size < 0)
             Fail(node.offset, "list _size " + std::to_string(size) + " is negative");
         StringList list;
@@ -171,18 +190,21 @@ private:
         const Node& array = g_.nodes[Resolve(*items)];
         if (array.kind != Node::Kind::StringArray && array.kind != Node::Kind::ObjectArray)
             Fail(array.offset, "list _items is " + Describe(array) + ", not an array of strings");
-        if (static_cast<std::uint32_t>(size) > array.length) {
+        if (static_cast<std::uint32_t>(size) > array.info) {
             Fail(node.offset, "list _size " + std::to_string(size) +
                                   " is larger than its _items array (" +
-                                  std::to_string(array.length) + ")");
+                                  std::to_string(array.info) + ")");
         }
-        list.items.reserve(static_cast<std::size_t>(size));
+        // The declared size is only a claim: room is made for the elements actually read.
+        const std::size_t room = std::min<std::size_t>(static_cast<std::size_t>(size), array.count);
+        Spend(room * sizeof(std::string), node.offset);
+        list.items.reserve(room);
         std::size_t position = 0;
         for (const Slot& element : g_.SlotsOf(array)) {
             if (element.kind == Slot::Kind::Null) {
                 if (position < static_cast<std::size_t>(size))
                     Fail(element.offset, "null element in a list of strings");
-                position += element.count;
+                position += element.value;
                 continue;
             }
             const Node* text =
@@ -190,8 +212,9 @@ private:
             if (text == nullptr || text->kind != Node::Kind::String)
                 Fail(element.offset, "list element is not a string");
             if (position < static_cast<std::size_t>(size)) {
-                Spend(1 + text->text.size() / 8, element.offset);
-                list.items.emplace_back(text->text);
+                const std::string_view item = g_.TextOf(*text);
+                Spend(item.size(), element.offset);
+                list.items.emplace_back(item);
             }
             ++position;
         }
@@ -200,26 +223,23 @@ private:
 
     void PushDict(std::uint32_t index) {
         const Node& node = g_.nodes[index];
-        if (active_[index])
+        if ((flags_[index] & kActive) != 0)
             Fail(node.offset, "reference cycle through object id " + std::to_string(node.id));
         if (frames_.size() >= kMaxDepth) {
             Fail(node.offset,
                  "dictionaries nest deeper than " + std::to_string(kMaxDepth) + " levels");
         }
-        OnlyMembers(node, {"Version", "Comparer", "HashSize", "KeyValuePairs"});
-        if (const Slot* comparer = Member(node, "Comparer");
+        if (const Slot* comparer = g_.Member(node, kComparer);
             comparer != nullptr && comparer->kind != Slot::Kind::Null) {
             const Node* c =
                 comparer->kind == Slot::Kind::Primitive ? nullptr : &g_.nodes[Resolve(*comparer)];
-            if (c == nullptr || c->kind != Node::Kind::Class ||
-                g_.layouts[c->layout].name != Format::kComparerType) {
+            if (c == nullptr || !IsClass(*c, ClassKind::Comparer))
                 Fail(comparer->offset, "dictionary comparer is not the default string comparer");
-            }
         }
         DictFrame frame;
         frame.node = index;
-        frame.discard = Int32Member(node, "HashSize") == 0;
-        const Slot* pairs = Member(node, "KeyValuePairs");
+        frame.discard = Int32Member(node, kHashSize, "HashSize") == 0;
+        const Slot* pairs = g_.Member(node, kKeyValuePairs);
         if (pairs != nullptr && pairs->kind != Slot::Kind::Null) {
             if (pairs->kind == Slot::Kind::Primitive)
                 Fail(pairs->offset, "dictionary pairs are a primitive value, not an array");
@@ -230,61 +250,64 @@ private:
             // Small dictionaries check keys pairwise; a hash set pays off only for big ones.
             std::unordered_set<std::string_view> keys;
             const bool hashed = elements.size() > 16;
+            Spend(elements.size() * (sizeof(PendingPair) + sizeof(Entry)), array.offset);
             frame.pairs.reserve(elements.size());
+            frame.dict.entries.reserve(elements.size());
             for (const Slot& element : elements) {
                 if (element.kind != Slot::Kind::Node && element.kind != Slot::Kind::Reference)
                     Fail(element.offset, "dictionary pair array holds a null or a primitive");
                 const Node& pair = g_.nodes[Resolve(element)];
-                if (pair.kind != Node::Kind::Class ||
-                    g_.layouts[pair.layout].name != Format::kPairType) {
+                if (!IsClass(pair, ClassKind::Pair))
                     Fail(pair.offset, "dictionary pair array holds " + Describe(pair));
-                }
-                OnlyMembers(pair, {"key", "value"});
-                const Slot* key = Member(pair, "key");
-                const Slot* value = Member(pair, "value");
+                const Slot* key = g_.Member(pair, kKey);
+                const Slot* value = g_.Member(pair, kValue);
                 if (key == nullptr || value == nullptr)
                     Fail(pair.offset, "key-value pair without a key or a value");
                 if (key->kind == Slot::Kind::Null)
                     Fail(key->offset, "dictionary key is null");
-                const Node* keyNode =
-                    key->kind == Slot::Kind::Primitive ? nullptr : &g_.nodes[Resolve(*key)];
-                if (keyNode == nullptr || keyNode->kind != Node::Kind::String)
+                const std::uint32_t keyIndex =
+                    key->kind == Slot::Kind::Primitive ? NodeIndex::kNone : Resolve(*key);
+                if (keyIndex == NodeIndex::kNone || g_.nodes[keyIndex].kind != Node::Kind::String)
                     Fail(key->offset, "dictionary key is not a string");
+                const std::string_view text = g_.TextOf(g_.nodes[keyIndex]);
                 const bool duplicate =
-                    hashed
-                        ? !keys.insert(keyNode->text).second
-                        : std::any_of(frame.pairs.begin(), frame.pairs.end(),
-                                      [&](const PendingPair& p) { return p.key == keyNode->text; });
+                    hashed ? !keys.insert(text).second
+                           : std::any_of(frame.pairs.begin(), frame.pairs.end(),
+                                         [&](const PendingPair& p) { return KeyOf(p) == text; });
                 if (duplicate)
-                    Fail(pair.offset,
-                         "duplicate dictionary key \"" + std::string(keyNode->text) + "\"");
-                frame.pairs.push_back(PendingPair{keyNode->text, value, pair.offset});
+                    Fail(pair.offset, "duplicate dictionary key \"" + std::string(text) + "\"");
+                frame.pairs.push_back(PendingPair{
+                    keyIndex, static_cast<std::uint32_t>(value - g_.slots.data()), pair.offset});
             }
         }
-        active_[index] = 1;
+        flags_[index] |= kActive;
         frames_.push_back(std::move(frame));
+    }
+
+    std::string_view KeyOf(const PendingPair& pair) const {
+        return g_.TextOf(g_.nodes[pair.keyNode]);
     }
 
     Value RunFrames() {
         for (;;) {
             DictFrame& top = frames_.back();
             if (top.next == top.pairs.size()) {
-                active_[top.node] = 0;
+                flags_[top.node] &= static_cast<std::uint8_t>(~kActive);
                 Dictionary done = top.discard ? Dictionary{} : std::move(top.dict);
                 frames_.pop_back();
                 if (frames_.empty())
                     return Value(std::move(done));
                 DictFrame& parent = frames_.back();
                 const PendingPair& pair = parent.pairs[parent.next++];
-                parent.dict.entries.push_back(Entry{std::string(pair.key), std::move(done)});
+                parent.dict.entries.push_back(Entry{std::string(KeyOf(pair)), std::move(done)});
                 continue;
             }
             const PendingPair& pair = top.pairs[top.next];
+            Spend(KeyOf(pair).size(), pair.offset);
             std::uint32_t dictNode = 0;
-            std::optional<Value> leaf = Leaf(*pair.value, dictNode);
-            Spend(pair.key.size() / 8, pair.offset);
+            std::optional<Value> leaf = Leaf(g_.slots[pair.valueSlot], dictNode);
             if (leaf) {
-                top.dict.entries.push_back(Entry{std::string(pair.key), std::move(*leaf)});
+                top.dict.entries.push_back(Entry{std::string(KeyOf(pair)), std::move(*leaf)});
                 ++top.next;
             } else {
                 PushDict(dictNode);  // the parent's `next` advances when the child is done
@@ -294,7 +317,7 @@ private:
 
     void CheckOrphans() const {
         for (std::size_t i = 0; i < g_.nodes.size(); ++i) {
-            if (!visited_[i]) {
+            if ((flags_[i] & kVisited) == 0) {
                 Fail(g_.nodes[i].offset, "object id " + std::to_string(g_.nodes[i].id) +
                                              " is never referenced (an orphan record)");
             }
@@ -303,11 +326,9 @@ private:
 
     const RecordGraph& g_;
     std::string_view file_;
-    std::vector<std::uint8_t> visited_;
-    std::vector<std::uint8_t> active_;
+    std::vector<std::uint8_t> flags_;
     std::vector<DictFrame> frames_;
-    std::size_t limit_;
-    std::size_t budget_;
+    MemoryBudget budget_;
 };
 
 struct RootRead {
@@ -322,7 +343,7 @@ RootRead ReadRoot(std::span<const std::uint8_t> bytes, std::string_view file) {
         throw NrbfError(file, 1,
                         "root object id " + std::to_string(graph.rootId) + " is never written");
     }
-    Builder builder(graph, file, bytes.size());
+    Builder builder(graph, file);
     return RootRead{builder.Build(root), graph.nodes[root].offset};
 }
 

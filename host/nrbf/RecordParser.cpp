@@ -1,8 +1,10 @@
 // Parses the records of a stream into a RecordGraph without recursion: nested records are
 // handled through an explicit stack of partly read objects.
 #include <cstdio>
-#include <unordered_set>
+#include <cstring>
+#include <unordered_map>
 
+#include "host/nrbf/Checks.h"
 #include "host/nrbf/Cursor.h"
 #include "host/nrbf/RecordGraph.h"
 #include "host/nrbf/Text.h"
@@ -24,39 +26,29 @@ bool ValidPrimitive(std::uint8_t code) {
     return (code >= 1 && code <= 16 && code != 4);
 }
 
-// Decimal text must be a plain number, since the dump prints it as a JSON number.
-bool ValidDecimalText(std::string_view s) {
-    std::size_t i = 0;
-    if (i < s.size() && s[i] == '-')
-        ++i;
-    const std::size_t intStart = i;
-    while (i < s.size() && s[i] >= '0' && s[i] <= '9')
-        ++i;
-    if (i == intStart)
-        return false;
-    if (i < s.size() && s[i] == '.') {
-        const std::size_t fracStart = ++i;
-        while (i < s.size() && s[i] >= '0' && s[i] <= '9')
-            ++i;
-        if (i == fracStart)
-            return false;
-    }
-    return i == s.size() && s.size() <= 40;
-}
+struct KnownClass {
+    ClassKind kind;
+    std::string_view name;
+    std::array<std::string_view, 4> members;  // by the member enums of RecordGraph.h
+    std::uint8_t memberCount;
+};
 
-std::string_view ReadText(Cursor& c, std::deque<std::string>& repaired) {
-    const std::string_view raw = c.LengthPrefixed();
-    if (IsValidUtf8(raw))
-        return raw;
-    repaired.push_back(Utf16ToUtf8(Utf8ToUtf16(raw)));
-    return repaired.back();
-}
+constexpr std::array<KnownClass, 4> kKnownClasses{{
+    {ClassKind::Dictionary,
+     Format::kDictionaryType,
+     {"Version", "Comparer", "HashSize", "KeyValuePairs"},
+     4},
+    {ClassKind::Comparer, Format::kComparerType, {}, 0},
+    {ClassKind::Pair, Format::kPairType, {"key", "value"}, 2},
+    {ClassKind::List, Format::kListType, {"_items", "_size", "_version"}, 3},
+}};
 
 class Parser {
 public:
     Parser(std::span<const std::uint8_t> bytes, std::string_view file)
-        : c_(bytes, file), g_(bytes.size()) {
+        : c_(bytes, file), g_(bytes) {
         g_.nodes.reserve(bytes.size() / 16);
+        g_.slots.reserve(bytes.size() / 16);
     }
 
     RecordGraph Run() {
@@ -71,6 +63,7 @@ public:
                         c_.Fail(c_.Offset(), std::to_string(c_.Remaining()) +
                                                  " trailing byte(s) after the MessageEnd record");
                     }
+                    CheckLargeIds();
                     return std::move(g_);
                 case RecordType::BinaryLibrary:
                     ReadLibrary();
@@ -109,12 +102,20 @@ private:
         return buffers_[depth];
     }
 
+    void Spend(std::size_t bytes, std::size_t offset) {
+        if (!g_.budget.Spend(bytes)) [[unlikely]]
+            OverBudget(offset);
+    }
+    [[noreturn, gnu::noinline, gnu::cold]] void OverBudget(std::size_t offset) const {
+        c_.Fail(offset, g_.budget.Refusal());
+    }
+
     void Finish() {
         const Frame& frame = stack_.back();
         std::vector<Slot>& buffer = Buffer(stack_.size() - 1);
         Node& node = g_.nodes[frame.node];
-        node.firstSlot = static_cast<std::uint32_t>(g_.slots.size());
-        node.slotCount = static_cast<std::uint32_t>(buffer.size());
+        node.first = static_cast<std::uint32_t>(g_.slots.size());
+        node.count = static_cast<std::uint32_t>(buffer.size());
         g_.slots.insert(g_.slots.end(), buffer.begin(), buffer.end());
         buffer.clear();
         stack_.pop_back();
@@ -137,32 +138,67 @@ private:
         }
     }
 
+    // A length-prefixed string, which must be well-formed UTF-8 as the peer's reader insists.
+    std::string_view Utf8(std::string_view what) {
+        const std::size_t at = c_.Offset();
+        const std::string_view text = c_.LengthPrefixed();
+        if (!IsAscii(text) && !IsValidUtf8(text)) [[unlikely]]
+            c_.Fail(at, "invalid UTF-8 in " + std::string(what));
+        return text;
+    }
+
+    // Most texts are ASCII, which is checked here without a call.
+    static bool IsAscii(std::string_view text) {
+        std::uint64_t high = 0;
+        std::size_t i = 0;
+        for (std::uint64_t word; i + 8 <= text.size(); i += 8) {
+            std::memcpy(&word, text.data() + i, 8);
+            high |= word;
+        }
+        for (; i < text.size(); ++i)
+            high |= static_cast<unsigned char>(text[i]);
+        return (high & 0x8080808080808080ull) == 0;
+    }
+
     void ReadLibrary() {
         const std::size_t offset = c_.Offset() - 1;
         c_.SetContext("a library record");
         const std::int32_t id = c_.I32();
-        c_.LengthPrefixed();
-        if (!libraries_.insert(id).second)
+        const std::string_view name = Utf8("a library name");
+        Spend(kMapEntryBytes, offset);
+        if (!libraries_.emplace(id, name).second)
             c_.Fail(offset, "library id " + std::to_string(id) + " is defined twice");
     }
 
-    void CheckLibrary(std::int32_t id, std::size_t offset) {
-        if (libraries_.count(id) == 0)
+    // Types come from mscorlib only: a save holds nothing from any other library.
+    void CheckLibrary(std::int32_t id, std::string_view type, std::size_t offset) {
+        const auto it = libraries_.find(id);
+        if (it == libraries_.end())
             c_.Fail(offset, "library id " + std::to_string(id) + " was never defined");
+        if (it->second != Format::kMscorlib) {
+            c_.Fail(offset, "type '" + std::string(type) + "' comes from library '" +
+                                std::string(it->second) + "', not from mscorlib");
+        }
+    }
+
+    void CheckLargeIds() {
+        const auto [first, second] = g_.nodeById.Seal();
+        if (second != NodeIndex::kNone) {
+            c_.Fail(g_.nodes[second].offset, "object id " + std::to_string(g_.nodes[second].id) +
+                                                 " is used twice (first at byte " +
+                                                 std::to_string(g_.nodes[first].offset) + ")");
+        }
     }
 
     std::uint32_t NewNode(Node::Kind kind, std::int32_t id, std::size_t offset) {
+        Spend(sizeof(Node), offset);
         const auto index = static_cast<std::uint32_t>(g_.nodes.size());
         const std::uint32_t before = g_.nodeById.Insert(id, index);
         if (before != NodeIndex::kNone) {
             c_.Fail(offset, "object id " + std::to_string(id) + " is used twice (first at byte " +
                                 std::to_string(g_.nodes[before].offset) + ")");
         }
-        Node node;
-        node.kind = kind;
-        node.id = id;
-        node.offset = static_cast<std::uint32_t>(offset);
-        g_.nodes.push_back(std::move(node));
+        g_.nodes.push_back(Node{kind, static_cast<std::uint32_t>(offset), id, 0, 0, 0});
         return index;
     }
 
@@ -189,12 +225,13 @@ private:
                 break;
             }
             case BinaryType::SystemClass:
-                c_.LengthPrefixed();
+                Utf8("a type name");
                 break;
-            case BinaryType::Class:
-                c_.LengthPrefixed();
-                CheckLibrary(c_.I32(), offset);
+            case BinaryType::Class: {
+                const std::string_view name = Utf8("a type name");
+                CheckLibrary(c_.I32(), name, offset);
                 break;
+            }
             default:
                 break;
         }
@@ -212,7 +249,7 @@ private:
                                     std::to_string(metadataId) + ", which is not defined before");
             }
             const std::uint32_t node = NewNode(Node::Kind::Class, id, offset);
-            g_.nodes[node].layout = it->second;
+            g_.nodes[node].info = it->second;
             return node;
         }
         if (type != static_cast<std::uint8_t>(RecordType::SystemClassWithMembersAndTypes) &&
@@ -220,39 +257,68 @@ private:
             c_.Fail(offset,
                     "class records without member types (" + Hex(type) + ") are not supported");
         }
-        ClassLayout layout;
-        layout.name = std::string(c_.LengthPrefixed());
+        const std::string_view name = Utf8("a type name");
+        const auto known = std::find_if(kKnownClasses.begin(), kKnownClasses.end(),
+                                        [&](const KnownClass& k) { return k.name == name; });
+        if (known == kKnownClasses.end())
+            c_.Fail(offset, "type '" + std::string(name) + "' is not allowed in a save file");
         const std::int32_t count = c_.I32();
         if (count < 0 || static_cast<std::size_t>(count) > c_.Remaining()) {
-            c_.Fail(offset, "class " + layout.name + " declares " + std::to_string(count) +
+            c_.Fail(offset, "class " + std::string(name) + " declares " + std::to_string(count) +
                                 " members, more than the bytes that remain");
         }
-        for (std::int32_t i = 0; i < count; ++i)
-            layout.memberNames.emplace_back(c_.LengthPrefixed());
-        std::vector<BinaryType> types;
+        // Every member must be one the class has, each once, so a layout has at most four.
+        ClassLayout layout;
+        layout.kind = known->kind;
+        for (std::int32_t i = 0; i < count; ++i) {
+            const std::string_view member = Utf8("a member name");
+            const auto* const end = known->members.begin() + known->memberCount;
+            const auto* const at = std::find(known->members.begin(), end, member);
+            if (at == end) {
+                c_.Fail(offset, "type " + std::string(name) + " has an unexpected member '" +
+                                    std::string(member) + "'");
+            }
+            std::int8_t& index =
+                layout.index[static_cast<std::size_t>(at - known->members.begin())];
+            if (index >= 0) {
+                c_.Fail(offset, "type " + std::string(name) + " has the member '" +
+                                    std::string(member) + "' twice");
+            }
+            index = static_cast<std::int8_t>(i);
+        }
+        layout.memberCount = static_cast<std::uint8_t>(count);
+        std::array<BinaryType, 4> types{};
         for (std::int32_t i = 0; i < count; ++i) {
             const std::size_t at = c_.Offset();
             const std::uint8_t code = c_.U8();
             if (code > 7)
                 c_.Fail(at, "invalid member type " + std::to_string(code));
-            types.push_back(static_cast<BinaryType>(code));
+            types[static_cast<std::size_t>(i)] = static_cast<BinaryType>(code);
         }
-        for (const BinaryType t : types)
-            layout.memberTypes.push_back(ReadMemberTypeInfo(t));
+        for (std::int32_t i = 0; i < count; ++i) {
+            const auto k = static_cast<std::size_t>(i);
+            layout.memberTypes[k] = ReadMemberTypeInfo(types[k]);
+        }
         if (type == static_cast<std::uint8_t>(RecordType::ClassWithMembersAndTypes))
-            CheckLibrary(c_.I32(), offset);
+            CheckLibrary(c_.I32(), name, offset);
+        Spend(sizeof(ClassLayout) + kMapEntryBytes, offset);
         const std::uint32_t node = NewNode(Node::Kind::Class, id, offset);
-        g_.nodes[node].layout = static_cast<std::uint32_t>(g_.layouts.size());
-        layoutById_[id] = g_.nodes[node].layout;
-        g_.layouts.push_back(std::move(layout));
+        g_.nodes[node].info = static_cast<std::uint32_t>(g_.layouts.size());
+        layoutById_[id] = g_.nodes[node].info;
+        g_.layouts.push_back(layout);
         return node;
+    }
+
+    // No value of a save is an array of primitives, and such an array costs a slot for every
+    // byte or two of input, so it is refused before its elements are read.
+    [[noreturn]] void PrimitiveArray(std::size_t offset) const {
+        c_.Fail(offset, "arrays of primitive values are not allowed in a save file");
     }
 
     std::uint32_t ReadArray(std::uint8_t type, std::size_t offset) {
         c_.SetContext("an array record");
         const std::int32_t id = c_.I32();
         Node::Kind kind = Node::Kind::ObjectArray;
-        std::uint32_t primitive = 0;
         std::int32_t length = 0;
         switch (static_cast<RecordType>(type)) {
             case RecordType::ArraySingleString:
@@ -262,16 +328,8 @@ private:
             case RecordType::ArraySingleObject:
                 length = c_.I32();
                 break;
-            case RecordType::ArraySinglePrimitive: {
-                length = c_.I32();
-                const std::size_t at = c_.Offset();
-                const std::uint8_t code = c_.U8();
-                if (!ValidPrimitive(code))
-                    c_.Fail(at, "invalid primitive type " + std::to_string(code));
-                kind = Node::Kind::PrimitiveArray;
-                primitive = code;
-                break;
-            }
+            case RecordType::ArraySinglePrimitive:
+                PrimitiveArray(offset);
             default: {  // BinaryArray
                 const std::uint8_t shape = c_.U8();
                 const std::int32_t rank = c_.I32();
@@ -284,20 +342,17 @@ private:
                 if (code > 7)
                     c_.Fail(at, "invalid array item type " + std::to_string(code));
                 const MemberType item = ReadMemberTypeInfo(static_cast<BinaryType>(code));
-                if (item.binaryType == BinaryType::Primitive) {
-                    kind = Node::Kind::PrimitiveArray;
-                    primitive = static_cast<std::uint32_t>(item.primitive);
-                } else if (item.binaryType == BinaryType::String) {
+                if (item.binaryType == BinaryType::Primitive)
+                    PrimitiveArray(offset);
+                if (item.binaryType == BinaryType::String)
                     kind = Node::Kind::StringArray;
-                }
                 break;
             }
         }
         if (length < 0)
             c_.Fail(offset, "negative array length " + std::to_string(length));
         const std::uint32_t node = NewNode(kind, id, offset);
-        g_.nodes[node].length = static_cast<std::uint32_t>(length);
-        g_.nodes[node].layout = primitive;
+        g_.nodes[node].info = static_cast<std::uint32_t>(length);
         return node;
     }
 
@@ -307,9 +362,11 @@ private:
             case RecordType::BinaryObjectString: {
                 c_.SetContext("a string record");
                 const std::int32_t id = c_.I32();
-                const std::string_view text = ReadText(c_, g_.repairedTexts);
+                const std::string_view text = Utf8("a string");
                 const std::uint32_t node = NewNode(Node::Kind::String, id, offset);
-                g_.nodes[node].text = text;
+                g_.nodes[node].first = static_cast<std::uint32_t>(
+                    text.data() - reinterpret_cast<const char*>(g_.input.data()));
+                g_.nodes[node].count = static_cast<std::uint32_t>(text.size());
                 return node;
             }
             case RecordType::BinaryArray:
@@ -317,60 +374,73 @@ private:
             case RecordType::ArraySingleString:
             case RecordType::ArraySinglePrimitive: {
                 const std::uint32_t node = ReadArray(type, offset);
-                Push(node, g_.nodes[node].length, offset);
+                Push(node, g_.nodes[node].info, offset);
                 return node;
             }
             default: {
                 const std::uint32_t node = ReadClass(type, offset);
-                Push(node, g_.layouts[g_.nodes[node].layout].memberTypes.size(), offset);
+                Push(node, g_.layouts[g_.nodes[node].info].memberCount, offset);
                 return node;
             }
         }
     }
 
-    std::uint32_t Store(Value value) {
-        g_.primitives.push_back(std::move(value));
-        return static_cast<std::uint32_t>(g_.primitives.size() - 1);
-    }
-
-    Value ReadPrimitive(PrimitiveType type) {
+    // Reads a primitive of `type` into `slot`, checking the ranges the peer checks.
+    void ReadPrimitive(PrimitiveType type, Slot& slot) {
         c_.SetContext("a primitive value");
+        slot.kind = Slot::Kind::Primitive;
+        slot.primitive = type;
+        const std::size_t at = c_.Offset();
+        std::uint64_t bits = 0;
         switch (type) {
             case PrimitiveType::Boolean:
-                return c_.U8() != 0;
+                bits = c_.U8() != 0 ? 1 : 0;
+                break;
             case PrimitiveType::Byte:
-                return c_.U8();
             case PrimitiveType::SByte:
-                return c_.Raw<std::int8_t>();
+                bits = c_.U8();
+                break;
             case PrimitiveType::Int16:
-                return c_.Raw<std::int16_t>();
-            case PrimitiveType::Int32:
-                return c_.Raw<std::int32_t>();
-            case PrimitiveType::Int64:
-                return c_.Raw<std::int64_t>();
             case PrimitiveType::UInt16:
-                return c_.Raw<std::uint16_t>();
+                bits = c_.Raw<std::uint16_t>();
+                break;
+            case PrimitiveType::Int32:
             case PrimitiveType::UInt32:
-                return c_.Raw<std::uint32_t>();
-            case PrimitiveType::UInt64:
-                return c_.Raw<std::uint64_t>();
             case PrimitiveType::Single:
-                return c_.Raw<float>();
+                bits = c_.Raw<std::uint32_t>();
+                break;
+            case PrimitiveType::Int64:
+            case PrimitiveType::UInt64:
             case PrimitiveType::Double:
-                return c_.Raw<double>();
             case PrimitiveType::TimeSpan:
-                return TimeSpan{c_.Raw<std::int64_t>()};
-            case PrimitiveType::DateTime:
-                return DateTime{c_.Raw<std::int64_t>()};
+                bits = c_.Raw<std::uint64_t>();
+                break;
+            case PrimitiveType::DateTime: {
+                const auto raw = c_.Raw<std::int64_t>();
+                if (!Checks::IsDateTimeInRange(raw)) {
+                    c_.Fail(at, "DateTime ticks " + std::to_string(Checks::DateTimeTicks(raw)) +
+                                    " are past the end of the year 9999");
+                }
+                bits = static_cast<std::uint64_t>(raw);
+                break;
+            }
             case PrimitiveType::Decimal: {
-                const std::size_t at = c_.Offset();
-                std::string text(c_.LengthPrefixed());
-                if (!ValidDecimalText(text))
-                    c_.Fail(at, "decimal value '" + text + "' is not a number");
-                return Decimal{std::move(text)};
+                const std::string_view text = c_.LengthPrefixed();
+                switch (Checks::CheckDecimal(text)) {
+                    case Checks::DecimalText::NotANumber:
+                        c_.Fail(at, "decimal value '" + std::string(text) + "' is not a number");
+                    case Checks::DecimalText::OutOfRange:
+                        c_.Fail(at, "decimal value " + std::string(text) +
+                                        " is out of the range of System.Decimal");
+                    case Checks::DecimalText::Valid:
+                        break;
+                }
+                const auto start = static_cast<std::uint64_t>(
+                    text.data() - reinterpret_cast<const char*>(g_.input.data()));
+                bits = static_cast<std::uint64_t>(text.size()) << 32 | start;
+                break;
             }
             case PrimitiveType::Char: {
-                const std::size_t at = c_.Offset();
                 const std::uint8_t lead = c_.U8();
                 const std::size_t extra = lead < 0x80 ? 0 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : 9;
                 if (extra == 9 || lead >= 0xF0)
@@ -380,15 +450,18 @@ private:
                 const std::u16string unit = Utf8ToUtf16(utf8);
                 if (!IsValidUtf8(utf8) || unit.size() != 1)
                     c_.Fail(at, "invalid UTF-8 in a char value");
-                return Char{unit[0]};
+                bits = unit[0];
+                break;
             }
             default:
-                break;
+                c_.Fail(at, "invalid primitive type " + std::to_string(static_cast<int>(type)));
         }
-        c_.Fail(c_.Offset(), "invalid primitive type " + std::to_string(static_cast<int>(type)));
+        Spend(sizeof(bits), at);
+        slot.value = static_cast<std::uint32_t>(g_.primitives.size());
+        g_.primitives.push_back(bits);
     }
 
-    // One member value or array element; `maxNulls` bounds null runs (0 outside arrays).
+    // One member value or array element; `maxNulls` bounds null runs and is 0 outside arrays.
     // Fills `slot` in place (a returned copy stalls on store forwarding in the hot loop).
     void ReadValue(Slot& slot, std::size_t maxNulls) {
         for (;;) {
@@ -410,25 +483,28 @@ private:
                 case RecordType::ArraySingleString:
                 case RecordType::ArraySinglePrimitive:
                     slot.kind = Slot::Kind::Node;
-                    slot.node = ReadObject(type, slot.offset);
+                    slot.value = ReadObject(type, slot.offset);
                     return;
                 case RecordType::MemberPrimitiveTyped: {
+                    // Neither a list nor a dictionary's pair array holds boxed primitives.
+                    if (maxNulls != 0)
+                        c_.Fail(slot.offset, "a primitive value inside an array");
                     c_.SetContext("a primitive value");
                     const std::size_t at = c_.Offset();
                     const std::uint8_t code = c_.U8();
                     if (!ValidPrimitive(code))
                         c_.Fail(at, "invalid primitive type " + std::to_string(code));
-                    slot.kind = Slot::Kind::Primitive;
-                    slot.primitive = Store(ReadPrimitive(static_cast<PrimitiveType>(code)));
+                    ReadPrimitive(static_cast<PrimitiveType>(code), slot);
                     return;
                 }
                 case RecordType::MemberReference:
                     c_.SetContext("a reference record");
                     slot.kind = Slot::Kind::Reference;
-                    slot.reference = c_.I32();
+                    slot.value = static_cast<std::uint32_t>(c_.I32());
                     return;
                 case RecordType::ObjectNull:
                     slot.kind = Slot::Kind::Null;
+                    slot.value = 1;
                     return;
                 case RecordType::ObjectNullMultiple256:
                 case RecordType::ObjectNullMultiple: {
@@ -444,7 +520,7 @@ private:
                                                  std::to_string(maxNulls) + " elements remain");
                     }
                     slot.kind = Slot::Kind::Null;
-                    slot.count = static_cast<std::uint32_t>(count);
+                    slot.value = static_cast<std::uint32_t>(count);
                     return;
                 }
                 case RecordType::MessageEnd:
@@ -463,45 +539,52 @@ private:
                 Finish();
                 continue;
             }
-            const std::uint32_t index = frame.node;
-            const Node::Kind kind = g_.nodes[index].kind;
-            std::vector<Slot>& buffer = Buffer(level);
+            const Node& node = g_.nodes[frame.node];
             // The element stays put while nested records are read: those only touch deeper
             // buffers, and moving the outer vector keeps each inner vector's storage.
-            Slot& slot = buffer.emplace_back();
-            if (kind == Node::Kind::Class) {
-                const MemberType member =
-                    g_.layouts[g_.nodes[index].layout].memberTypes[frame.filled];
+            Slot& slot = Buffer(level).emplace_back();
+            if (node.kind == Node::Kind::Class) {
+                const MemberType member = g_.layouts[node.info].memberTypes[frame.filled];
                 ++frame.filled;
                 if (member.binaryType == BinaryType::Primitive) {
                     slot.offset = static_cast<std::uint32_t>(c_.Offset());
-                    slot.kind = Slot::Kind::Primitive;
-                    slot.primitive = Store(ReadPrimitive(member.primitive));
+                    ReadPrimitive(member.primitive, slot);
                 } else {
                     ReadValue(slot, 0);  // may push a frame: `frame` is stale after this
                 }
-            } else if (kind == Node::Kind::PrimitiveArray) {
-                ++frame.filled;
-                slot.offset = static_cast<std::uint32_t>(c_.Offset());
-                slot.kind = Slot::Kind::Primitive;
-                slot.primitive =
-                    Store(ReadPrimitive(static_cast<PrimitiveType>(g_.nodes[index].layout)));
+                Spend(sizeof(Slot), slot.offset);
+                continue;
+            }
+            ReadValue(slot, frame.total - frame.filled);  // `frame` and `node` are stale after
+            stack_[level].filled += slot.kind == Slot::Kind::Null ? slot.value : 1;
+            // A run of single null records costs one slot, like a counted run.
+            std::vector<Slot>& buffer = Buffer(level);
+            if (slot.kind == Slot::Kind::Null && buffer.size() >= 2 &&
+                buffer[buffer.size() - 2].kind == Slot::Kind::Null) {
+                buffer[buffer.size() - 2].value += slot.value;
+                buffer.pop_back();
             } else {
-                ReadValue(slot, frame.total - frame.filled);
-                stack_[level].filled += slot.kind == Slot::Kind::Null ? slot.count : 1;
+                Spend(sizeof(Slot), slot.offset);
             }
         }
     }
 
+    // What a hash map spends on an entry, for the budget.
+    static constexpr std::size_t kMapEntryBytes = 64;
+
     Cursor c_;
     RecordGraph g_;
     std::unordered_map<std::int32_t, std::uint32_t> layoutById_;
-    std::unordered_set<std::int32_t> libraries_;
+    std::unordered_map<std::int32_t, std::string_view> libraries_;
     std::vector<Frame> stack_;
     std::vector<std::vector<Slot>> buffers_;
 };
 
 }  // namespace
+
+std::string_view ClassName(ClassKind kind) {
+    return kKnownClasses[static_cast<std::size_t>(kind)].name;
+}
 
 RecordGraph ParseRecords(std::span<const std::uint8_t> bytes, std::string_view file) {
     if (bytes.size() >= 0xFFFFFFFFu)

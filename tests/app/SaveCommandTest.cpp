@@ -7,6 +7,7 @@
 
 #include "host/platform/Files.h"
 #include "tests/host/nrbf/ReferenceData.h"
+#include "tests/host/nrbf/StreamBuilder.h"
 #include "tests/host/platform/TempDir.h"
 
 namespace {
@@ -76,6 +77,34 @@ TEST_F(SaveCommand, DumpOfABrokenFileIsOneLineOnStandardError) {
     const Outcome missing = Vintrel("dump " + Quoted(dir / "none.sav"));
     EXPECT_EQ(missing.exit, 1);
     EXPECT_EQ(std::count(missing.err.begin(), missing.err.end(), '\n'), 1) << missing.err;
+}
+
+// A 3 KB list that claims 2^31 - 1 names once ended the command with an uncaught bad_alloc.
+TEST_F(SaveCommand, DumpOfAListWithAHugeDeclaredSizeIsOneLine) {
+    using Vintrel::Host::Nrbf::Format::BinaryType;
+    namespace Format = Vintrel::Host::Nrbf::Format;
+    Vintrel::Host::Nrbf::Testing::StreamBuilder b;
+    b.Header()
+        .Class(1, Format::kListType,
+               {{"_items", BinaryType::StringArray},
+                {"_size", BinaryType::Primitive},
+                {"_version", BinaryType::Primitive}})
+        .Ref(2)
+        .I32(0x7FFFFFFF)
+        .I32(1)
+        .Byte(0x11)
+        .I32(2)
+        .I32(0x7FFFFFFF)
+        .Byte(0x0E)
+        .I32(0x7FFFFFFF)
+        .End();
+    const auto file = dir / "huge.sav";
+    Vintrel::Host::WriteFileAtomically(file, std::string(b.bytes.begin(), b.bytes.end()));
+    const Outcome o = Vintrel("dump " + Quoted(file));
+    EXPECT_EQ(o.exit, 1);
+    EXPECT_EQ(o.out, "");
+    EXPECT_EQ(o.err, file.string() + ": byte " + std::to_string(b.bytes.size() - 6) +
+                         ": null element in a list of strings\n");
 }
 
 TEST_F(SaveCommand, WriteTurnsADumpIntoTheSameBytesThePeerWrote) {

@@ -138,6 +138,22 @@ TEST(ParseDump, RefusesWhatIsNoDumpWithLineAndColumn) {
               "\"value\": TICKS");
     EXPECT_EQ(error("[\"a\", null]"), "in.txt: line 1, column 7: a list element must be a string");
     EXPECT_EQ(error("{} x"), "in.txt: line 1, column 4: unexpected text after the value");
+    // values a save file cannot carry are refused rather than written unreadable or changed
+    EXPECT_EQ(error("{\"$type\": \"System.Decimal\", \"value\": 79228162514264337593543950336}"),
+              "in.txt: line 1, column 38: value 79228162514264337593543950336 is out of the "
+              "range of System.Decimal");
+    EXPECT_EQ(error("{\"$type\": \"System.DateTime\", \"value\": 3155378976000000000}"),
+              "in.txt: line 1, column 39: DateTime ticks 3155378976000000000 are past the end of "
+              "the year 9999");
+    EXPECT_EQ(error("{\"k\": \"a\\ud800b\"}"),
+              "in.txt: line 1, column 7: a lone UTF-16 surrogate in a string");
+    EXPECT_EQ(error("{\"\\udc00\": \"x\"}"),
+              "in.txt: line 1, column 2: a lone UTF-16 surrogate in a string");
+    EXPECT_EQ(error("{\"$type\": \"System.Char\", \"value\": \"\\udfff\"}"),
+              "in.txt: line 1, column 35: a lone UTF-16 surrogate in a string");
+    EXPECT_EQ(error("[\"Red\xffHat\"]"), "in.txt: line 1, column 2: invalid UTF-8 in a string");
+    // a surrogate pair is one character, and is kept
+    EXPECT_EQ(ParseDump("[\"\\ud83c\\udf66\"]", "in.txt"), Value(StringList{{"\xf0\x9f\x8d\xa6"}}));
 }
 
 }  // namespace

@@ -1,0 +1,279 @@
+// Crafted save files of the kinds a hostile user would try: each is refused with its one-line
+// message naming the byte, and none of them makes the reader allocate from a declared count.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "host/nrbf/Reader.h"
+#include "tests/host/nrbf/StreamBuilder.h"
+
+namespace Vintrel::Host::Nrbf {
+namespace {
+
+using Format::BinaryType;
+using Testing::StreamBuilder;
+
+// A root dictionary with one pair whose key is "entity" and whose value `writeValue` writes.
+void OneValue(StreamBuilder& b, const std::function<void(StreamBuilder&)>& writeValue) {
+    b.Header()
+        .Class(1, Format::kDictionaryType,
+               {{"Version", BinaryType::Primitive},
+                {"Comparer", BinaryType::Object},
+                {"HashSize", BinaryType::Primitive},
+                {"KeyValuePairs", BinaryType::Object}})
+        .I32(1)
+        .Byte(0x0A)
+        .I32(3)
+        .PairArray(2, 1)
+        .Class(-3, Format::kPairType, {{"key", BinaryType::String}, {"value", BinaryType::Object}})
+        .String(4, "entity");
+    writeValue(b);
+    b.End();
+}
+
+void I64(StreamBuilder& b, std::int64_t v) {
+    b.I32(static_cast<std::int32_t>(static_cast<std::uint64_t>(v) & 0xFFFFFFFF));
+    b.I32(static_cast<std::int32_t>(static_cast<std::uint64_t>(v) >> 32));
+}
+
+void ListHeader(StreamBuilder& b, std::int32_t size, BinaryType items = BinaryType::StringArray) {
+    b.Class(
+         5, Format::kListType,
+         {{"_items", items}, {"_size", BinaryType::Primitive}, {"_version", BinaryType::Primitive}})
+        .Ref(6)
+        .I32(size)
+        .I32(1);
+}
+
+struct Hostile {
+    const char* name;
+    // Writes the value; returns the offset the error names, or -1 when the row checks only
+    // the problem.
+    std::function<long(StreamBuilder&)> value;
+    std::string problem;
+};
+
+std::string ErrorOf(const std::vector<std::uint8_t>& bytes) {
+    try {
+        Read(bytes, "save.sav");
+    } catch (const NrbfError& e) {
+        return e.what();
+    }
+    return "(no error)";
+}
+
+class HostileFile : public ::testing::TestWithParam<Hostile> {};
+
+TEST_P(HostileFile, IsRefusedWithItsOneLineMessage) {
+    StreamBuilder b;
+    long offset = -1;
+    OneValue(b, [&](StreamBuilder& v) { offset = GetParam().value(v); });
+    const std::string error = ErrorOf(b.bytes);
+    if (offset >= 0) {
+        EXPECT_EQ(error, "save.sav: byte " + std::to_string(offset) + ": " + GetParam().problem);
+    } else {
+        EXPECT_TRUE(error.starts_with("save.sav: byte ")) << error;
+        EXPECT_NE(error.find(GetParam().problem), std::string::npos) << error;
+    }
+    EXPECT_EQ(error.find('\n'), std::string::npos);
+}
+
+long At(const StreamBuilder& b) {
+    return static_cast<long>(b.bytes.size());
+}
+
+const std::string kTooMuch = "bytes of memory to read (12 for each byte of the file)";
+
+INSTANTIATE_TEST_SUITE_P(
+    Payloads, HostileFile,
+    ::testing::Values(
+        // The list claims 2^31 - 1 names and its array is one counted run of nulls: nothing
+        // may be reserved from the claim.
+        Hostile{"hugeDeclaredListSize",
+                [](StreamBuilder& b) {
+                    ListHeader(b, 0x7FFFFFFF);
+                    b.Byte(0x11).I32(6).I32(0x7FFFFFFF);
+                    const long at = At(b);
+                    b.Byte(0x0E).I32(0x7FFFFFFF);
+                    return at;
+                },
+                "null element in a list of strings"},
+        Hostile{"primitiveArray",
+                [](StreamBuilder& b) {
+                    const long at = At(b);
+                    b.Byte(0x0F).I32(5).I32(3).Byte(2).Byte(1).Byte(2).Byte(3);
+                    return at;
+                },
+                "arrays of primitive values are not allowed in a save file"},
+        Hostile{"binaryArrayOfPrimitives",
+                [](StreamBuilder& b) {
+                    const long at = At(b);
+                    b.Byte(0x07).I32(5).Byte(0).I32(1).I32(2).Byte(0).Byte(8).I32(1).I32(2);
+                    return at;
+                },
+                "arrays of primitive values are not allowed in a save file"},
+        Hostile{"boxedPrimitiveInAnArray",
+                [](StreamBuilder& b) {
+                    ListHeader(b, 1, BinaryType::ObjectArray);
+                    b.Byte(0x10).I32(6).I32(1);
+                    const long at = At(b);
+                    b.Byte(0x08).Byte(8).I32(7);
+                    return at;
+                },
+                "a primitive value inside an array"},
+        // One 1000-byte string referenced by 2000 list elements: 2 MB from a 11 KB file.
+        Hostile{"sharedStringReferencedManyTimes",
+                [](StreamBuilder& b) {
+                    ListHeader(b, 2000);
+                    b.Byte(0x11).I32(6).I32(2000).String(7, std::string(1000, 's'));
+                    for (int i = 1; i < 2000; ++i)
+                        b.Ref(7);
+                    return -1L;
+                },
+                kTooMuch},
+        Hostile{"decimalPastItsRange",
+                [](StreamBuilder& b) {
+                    b.Byte(0x08).Byte(5);
+                    const long at = At(b);
+                    b.Text("79228162514264337593543950336");
+                    return at;
+                },
+                "decimal value 79228162514264337593543950336 is out of the range of "
+                "System.Decimal"},
+        Hostile{"decimalRoundingPastItsRange",
+                [](StreamBuilder& b) {
+                    b.Byte(0x08).Byte(5);
+                    const long at = At(b);
+                    b.Text("-79228162514264337593543950335.5");
+                    return at;
+                },
+                "decimal value -79228162514264337593543950335.5 is out of the range of "
+                "System.Decimal"},
+        Hostile{"decimalWithAnExponent",
+                [](StreamBuilder& b) {
+                    b.Byte(0x08).Byte(5);
+                    const long at = At(b);
+                    b.Text("1e5");
+                    return at;
+                },
+                "decimal value '1e5' is not a number"},
+        Hostile{"dateTimeTicksPastTheYear9999",
+                [](StreamBuilder& b) {
+                    b.Byte(0x08).Byte(13);
+                    const long at = At(b);
+                    I64(b, (std::int64_t{1} << 62) | 3155378976000000000);  // local kind
+                    return at;
+                },
+                "DateTime ticks 3155378976000000000 are past the end of the year 9999"},
+        Hostile{"memberNamedTwice",
+                [](StreamBuilder& b) {
+                    const long at = At(b);
+                    b.Class(5, Format::kListType,
+                            {{"_items", BinaryType::StringArray},
+                             {"_size", BinaryType::Primitive},
+                             {"_size", BinaryType::Primitive}});
+                    return at;
+                },
+                "type " + std::string(Format::kListType) + " has the member '_size' twice"},
+        Hostile{
+            "unexpectedMember",
+            [](StreamBuilder& b) {
+                const long at = At(b);
+                b.Class(5, Format::kComparerType, {{"_target", BinaryType::Object}});
+                return at;
+            },
+            "type " + std::string(Format::kComparerType) + " has an unexpected member '_target'"},
+        Hostile{"allowListedNameFromAnotherLibrary",
+                [](StreamBuilder& b) {
+                    b.Byte(0x0C).I32(20).Text(
+                        "mscorlib2, Version=4.0.0.0, Culture=neutral, PublicKeyToken=null");
+                    const long at = At(b);
+                    b.Class(5, Format::kComparerType, {}, 20);
+                    return at;
+                },
+                "type '" + std::string(Format::kComparerType) +
+                    "' comes from library 'mscorlib2, Version=4.0.0.0, Culture=neutral, "
+                    "PublicKeyToken=null', not from mscorlib"},
+        Hostile{"typeOutsideTheAllowList",
+                [](StreamBuilder& b) {
+                    const long at = At(b);
+                    b.Class(5, "System.Windows.Data.ObjectDataProvider", {});
+                    return at;
+                },
+                "type 'System.Windows.Data.ObjectDataProvider' is not allowed in a save file"},
+        Hostile{"invalidUtf8InAString",
+                [](StreamBuilder& b) {
+                    const long at = At(b) + 5;
+                    b.String(5, "Red\xffHat");
+                    return at;
+                },
+                "invalid UTF-8 in a string"},
+        Hostile{"encodedSurrogateInAString",
+                [](StreamBuilder& b) {
+                    const long at = At(b) + 5;
+                    b.String(5, "\xed\xa0\x80");
+                    return at;
+                },
+                "invalid UTF-8 in a string"},
+        Hostile{"invalidUtf8InAMemberName",
+                [](StreamBuilder& b) {
+                    StreamBuilder head;
+                    head.Byte(0x04).I32(5).Text(Format::kListType).I32(1);
+                    const long at = At(b) + At(head);
+                    b.Class(5, Format::kListType, {{"_it\xc3", BinaryType::StringArray}});
+                    return at;
+                },
+                "invalid UTF-8 in a member name"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A list of a thousand names that a thousand pairs all refer to: a 60 KB file that would
+// expand to a million strings. Before the budget was counted in bytes, a floor of 2^20 values
+// let such a file through whatever its size.
+TEST(HostileFiles, OneListSharedByManyPairsIsRefusedByTheBudget) {
+    StreamBuilder b;
+    b.Header()
+        .Class(1, Format::kDictionaryType,
+               {{"Version", BinaryType::Primitive},
+                {"Comparer", BinaryType::Object},
+                {"HashSize", BinaryType::Primitive},
+                {"KeyValuePairs", BinaryType::Object}})
+        .I32(1)
+        .Byte(0x0A)
+        .I32(3)
+        .PairArray(2, 1000);
+    std::int32_t id = 10;
+    b.Class(-3, Format::kPairType, {{"key", BinaryType::String}, {"value", BinaryType::Object}})
+        .String(id++, "k0")
+        .Ref(5);
+    for (int i = 1; i < 1000; ++i) {
+        b.ClassWithId(-id, -3);
+        b.String(id + 1, "k" + std::to_string(i)).Ref(5);
+        id += 2;
+    }
+    ListHeader(b, 1000);
+    b.Byte(0x11).I32(6).I32(1000);
+    for (int i = 0; i < 1000; ++i)
+        b.String(id++, "Item-" + std::to_string(i));
+    b.End();
+    const std::string error = ErrorOf(b.bytes);
+    EXPECT_NE(error.find(kTooMuch), std::string::npos) << error;
+}
+
+TEST(HostileFiles, TheLargestDecimalAndTheLastTickStillRead) {
+    for (const auto& write : std::vector<std::function<void(StreamBuilder&)>>{
+             [](StreamBuilder& b) {
+                 b.Byte(0x08).Byte(5).Text("-79228162514264337593543950335.4");
+             },
+             [](StreamBuilder& b) {
+                 b.Byte(0x08).Byte(13);
+                 I64(b, (std::int64_t{2} << 62) | 3155378975999999999);
+             }}) {
+        StreamBuilder b;
+        OneValue(b, write);
+        EXPECT_EQ(ErrorOf(b.bytes), "(no error)");
+    }
+}
+
+}  // namespace
+}  // namespace Vintrel::Host::Nrbf
