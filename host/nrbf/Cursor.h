@@ -44,6 +44,9 @@ public:
                                 ")");
     }
 
+    // The next byte without reading it; 0xFF (no record type) at the end.
+    std::uint8_t Peek() const { return pos_ < bytes_.size() ? bytes_[pos_] : 0xFF; }
+
     std::uint8_t U8() {
         Need(1);
         return bytes_[pos_++];
@@ -69,6 +72,8 @@ public:
 
     // A length-prefixed string: the UTF-8 byte count in 7-bit groups, then the bytes.
     std::string_view LengthPrefixed() {
+        if (pos_ < bytes_.size() && bytes_[pos_] < 0x80)  // one byte: up to 127
+            return Bytes(bytes_[pos_++]);
         const std::size_t start = pos_;
         std::uint32_t length = 0;
         for (int shift = 0;; shift += 7) {

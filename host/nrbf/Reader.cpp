@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <bit>
 #include <optional>
-#include <unordered_set>
 
 #include "host/nrbf/Format.h"
 #include "host/nrbf/RecordGraph.h"
@@ -19,10 +18,13 @@ struct PendingPair {
     std::uint32_t offset;
 };
 
+// A dictionary being built; its pairs are Builder::pairs_[firstPair, endPair), which frames
+// above it on the stack only ever follow.
 struct DictFrame {
     std::uint32_t node = 0;
     Dictionary dict;
-    std::vector<PendingPair> pairs;
+    std::size_t firstPair = 0;
+    std::size_t endPair = 0;
     std::size_t next = 0;
     bool discard = false;  // HashSize 0: the peer drops the pairs, so the result is empty
 };
@@ -74,12 +76,14 @@ private:
             return slot.value;
         }
         const std::uint32_t node = g_.nodeById.Find(slot.Reference());
-        if (node == NodeIndex::kNone) {
-            Fail(slot.offset, "reference to object id " + std::to_string(slot.Reference()) +
-                                  ", which is never written");
-        }
+        if (node == NodeIndex::kNone) [[unlikely]]
+            Dangling(slot);
         flags_[node] |= kVisited;
         return node;
+    }
+    [[noreturn, gnu::noinline, gnu::cold]] void Dangling(const Slot& slot) const {
+        Fail(slot.offset, "reference to object id " + std::to_string(slot.Reference()) +
+                              ", which is never written");
     }
 
     bool IsClass(const Node& node, ClassKind kind) const {
@@ -239,6 +243,7 @@ private:
         DictFrame frame;
         frame.node = index;
         frame.discard = Int32Member(node, kHashSize, "HashSize") == 0;
+        frame.firstPair = pairs_.size();
         const Slot* pairs = g_.Member(node, kKeyValuePairs);
         if (pairs != nullptr && pairs->kind != Slot::Kind::Null) {
             if (pairs->kind == Slot::Kind::Primitive)
@@ -247,11 +252,10 @@ private:
             if (array.kind != Node::Kind::ObjectArray)
                 Fail(array.offset, "dictionary pairs are " + Describe(array));
             const auto elements = g_.SlotsOf(array);
-            // Small dictionaries check keys pairwise; a hash set pays off only for big ones.
-            std::unordered_set<std::string_view> keys;
-            const bool hashed = elements.size() > 16;
+            // Small dictionaries check keys pairwise; big ones sort them once all are read.
+            const bool sorted = elements.size() > 16;
             Spend(elements.size() * (sizeof(PendingPair) + sizeof(Entry)), array.offset);
-            frame.pairs.reserve(elements.size());
+            pairs_.reserve(pairs_.size() + elements.size());
             frame.dict.entries.reserve(elements.size());
             for (const Slot& element : elements) {
                 if (element.kind != Slot::Kind::Node && element.kind != Slot::Kind::Reference)
@@ -270,18 +274,44 @@ private:
                 if (keyIndex == NodeIndex::kNone || g_.nodes[keyIndex].kind != Node::Kind::String)
                     Fail(key->offset, "dictionary key is not a string");
                 const std::string_view text = g_.TextOf(g_.nodes[keyIndex]);
-                const bool duplicate =
-                    hashed ? !keys.insert(text).second
-                           : std::any_of(frame.pairs.begin(), frame.pairs.end(),
-                                         [&](const PendingPair& p) { return KeyOf(p) == text; });
-                if (duplicate)
-                    Fail(pair.offset, "duplicate dictionary key \"" + std::string(text) + "\"");
-                frame.pairs.push_back(PendingPair{
+                if (!sorted &&
+                    std::any_of(pairs_.begin() + static_cast<std::ptrdiff_t>(frame.firstPair),
+                                pairs_.end(),
+                                [&](const PendingPair& p) { return KeyOf(p) == text; })) {
+                    Duplicate(pair.offset, text);
+                }
+                pairs_.push_back(PendingPair{
                     keyIndex, static_cast<std::uint32_t>(value - g_.slots.data()), pair.offset});
             }
+            if (sorted)
+                CheckKeys(frame.firstPair);
         }
+        frame.endPair = pairs_.size();
+        frame.next = frame.firstPair;
         flags_[index] |= kActive;
         frames_.push_back(std::move(frame));
+    }
+
+    [[noreturn]] void Duplicate(std::size_t offset, std::string_view key) const {
+        Fail(offset, "duplicate dictionary key \"" + std::string(key) + "\"");
+    }
+
+    // Refuses the first pair (in stream order) whose key an earlier pair of pairs_[first, end)
+    // already has.
+    void CheckKeys(std::size_t first) {
+        keys_.clear();
+        for (std::size_t i = first; i < pairs_.size(); ++i)
+            keys_.emplace_back(KeyOf(pairs_[i]), i);
+        std::sort(keys_.begin(), keys_.end());
+        std::size_t earliest = pairs_.size();
+        for (std::size_t i = 1; i < keys_.size(); ++i) {
+            if (keys_[i].first == keys_[i - 1].first &&
+                (i == 1 || keys_[i - 1].first != keys_[i - 2].first)) {
+                earliest = std::min(earliest, keys_[i].second);
+            }
+        }
+        if (earliest != pairs_.size())
+            Duplicate(pairs_[earliest].offset, KeyOf(pairs_[earliest]));
     }
 
     std::string_view KeyOf(const PendingPair& pair) const {
@@ -291,18 +321,19 @@ private:
     Value RunFrames() {
         for (;;) {
             DictFrame& top = frames_.back();
-            if (top.next == top.pairs.size()) {
+            if (top.next == top.endPair) {
                 flags_[top.node] &= static_cast<std::uint8_t>(~kActive);
                 Dictionary done = top.discard ? Dictionary{} : std::move(top.dict);
+                pairs_.resize(top.firstPair);
                 frames_.pop_back();
                 if (frames_.empty())
                     return Value(std::move(done));
                 DictFrame& parent = frames_.back();
-                const PendingPair& pair = parent.pairs[parent.next++];
+                const PendingPair& pair = pairs_[parent.next++];
                 parent.dict.entries.push_back(Entry{std::string(KeyOf(pair)), std::move(done)});
                 continue;
             }
-            const PendingPair& pair = top.pairs[top.next];
+            const PendingPair& pair = pairs_[top.next];  // stays put until PushDict
             Spend(KeyOf(pair).size(), pair.offset);
             std::uint32_t dictNode = 0;
             std::optional<Value> leaf = Leaf(g_.slots[pair.valueSlot], dictNode);
@@ -328,6 +359,8 @@ private:
     std::string_view file_;
     std::vector<std::uint8_t> flags_;
     std::vector<DictFrame> frames_;
+    std::vector<PendingPair> pairs_;
+    std::vector<std::pair<std::string_view, std::size_t>> keys_;
     MemoryBudget budget_;
 };
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -51,84 +52,15 @@ struct Slot {
     std::int32_t Reference() const { return static_cast<std::int32_t>(value); }
 };
 
+// Trivial, so that storage for nodes is not initialised before they are written.
 struct Node {
     enum class Kind : std::uint8_t { Class, String, StringArray, ObjectArray };
-    Kind kind = Kind::Class;
-    std::uint32_t offset = 0;
-    std::int32_t id = 0;
-    std::uint32_t info = 0;   // Class: index into RecordGraph::layouts; arrays: declared length
-    std::uint32_t first = 0;  // Class and arrays: first slot; String: where its text starts
-    std::uint32_t count = 0;  // Class and arrays: slots (null runs compressed); String: bytes
-};
-
-// Object ids are opaque, but writers number them densely from 1 (structs from -1 down), so
-// small ids index vectors that grow as needed; the others are kept in a vector sorted once
-// parsing is done.
-class NodeIndex {
-public:
-    // Every object costs at least six bytes of input, which caps the vectors.
-    explicit NodeIndex(std::size_t inputSize) : cap_(inputSize / 6 + 16) {}
-
-    // Returns the node already registered under a small id, or kNone after registering `node`
-    // (large ids are checked for duplicates by Seal).
-    std::uint32_t Insert(std::int32_t id, std::uint32_t node) {
-        if (std::uint32_t* slot = Dense(id)) {
-            const std::uint32_t before = *slot;
-            if (before == kNone)
-                *slot = node;
-            return before;
-        }
-        sparse_.emplace_back(id, node);
-        return kNone;
-    }
-
-    // Sorts the large ids; returns the nodes of a duplicate id (the later one second), or a
-    // pair of kNone.
-    std::pair<std::uint32_t, std::uint32_t> Seal() {
-        std::sort(sparse_.begin(), sparse_.end());
-        std::pair<std::uint32_t, std::uint32_t> duplicate{kNone, kNone};
-        for (std::size_t i = 1; i < sparse_.size(); ++i) {
-            if (sparse_[i].first == sparse_[i - 1].first &&
-                (duplicate.second == kNone || sparse_[i].second < duplicate.second)) {
-                duplicate = {sparse_[i - 1].second, sparse_[i].second};
-            }
-        }
-        return duplicate;
-    }
-
-    std::uint32_t Find(std::int32_t id) const {
-        const std::uint64_t magnitude = Magnitude(id);
-        const std::vector<std::uint32_t>& side = id < 0 ? negative_ : positive_;
-        if (magnitude < cap_)
-            return magnitude < side.size() ? side[magnitude] : kNone;
-        const auto it = std::lower_bound(sparse_.begin(), sparse_.end(),
-                                         std::pair<std::int32_t, std::uint32_t>{id, 0});
-        return it != sparse_.end() && it->first == id ? it->second : kNone;
-    }
-
-    static constexpr std::uint32_t kNone = 0xFFFFFFFF;
-
-private:
-    static std::uint64_t Magnitude(std::int32_t id) {
-        return id < 0 ? static_cast<std::uint64_t>(-static_cast<std::int64_t>(id))
-                      : static_cast<std::uint64_t>(id);
-    }
-
-    std::uint32_t* Dense(std::int32_t id) {
-        const std::uint64_t magnitude = Magnitude(id);
-        if (magnitude >= cap_)
-            return nullptr;
-        std::vector<std::uint32_t>& side = id < 0 ? negative_ : positive_;
-        const auto at = static_cast<std::size_t>(magnitude);
-        if (at >= side.size())
-            side.resize(std::min<std::size_t>(cap_, std::max<std::size_t>(64, 2 * at + 1)), kNone);
-        return &side[at];
-    }
-
-    std::size_t cap_;
-    std::vector<std::uint32_t> positive_;
-    std::vector<std::uint32_t> negative_;
-    std::vector<std::pair<std::int32_t, std::uint32_t>> sparse_;
+    Kind kind;
+    std::uint32_t offset;
+    std::int32_t id;
+    std::uint32_t info;   // Class: index into RecordGraph::layouts; arrays: declared length
+    std::uint32_t first;  // Class and arrays: first slot; String: where its text starts
+    std::uint32_t count;  // Class and arrays: slots (null runs compressed); String: bytes
 };
 
 // How much memory one read may take, counted in bytes of what it keeps and copies: a fixed
@@ -156,6 +88,115 @@ private:
     std::size_t spent_ = 0;
 };
 
+// Elements in fixed-size chunks: growing never moves what is stored, so a large graph never
+// needs room for itself twice, and no more than one chunk stands empty.
+template <typename T>
+class ChunkedVector {
+public:
+    std::size_t size() const { return size_; }
+    T& operator[](std::size_t i) { return chunks_[i >> kShift][i & kMask]; }
+    const T& operator[](std::size_t i) const { return chunks_[i >> kShift][i & kMask]; }
+    void push_back(const T& value) {
+        if ((size_ & kMask) == 0)
+            chunks_.push_back(std::make_unique_for_overwrite<T[]>(kChunk));
+        chunks_.back()[size_ & kMask] = value;
+        ++size_;
+    }
+
+private:
+    static constexpr std::size_t kShift = 10;
+    static constexpr std::size_t kChunk = std::size_t{1} << kShift;
+    static constexpr std::size_t kMask = kChunk - 1;
+    std::vector<std::unique_ptr<T[]>> chunks_;
+    std::size_t size_ = 0;
+};
+
+// Object ids are opaque, but writers number them densely from 1 (structs from -1 down), so
+// small ids index vectors that grow as needed; the others are kept in a vector sorted once
+// parsing is done.
+class NodeIndex {
+public:
+    // Every object costs at least six bytes of input, which caps the vectors.
+    explicit NodeIndex(std::size_t inputSize) : cap_(inputSize / 6 + 16) {}
+
+    // Returns the node already registered under a small id, or kNone after registering `node`
+    // (large ids are checked for duplicates by Seal); kOverBudget when the index may not grow.
+    std::uint32_t Insert(std::int32_t id, std::uint32_t node, MemoryBudget& budget) {
+        const std::uint64_t magnitude = Magnitude(id);
+        std::vector<std::uint32_t>& side = id < 0 ? negative_ : positive_;
+        if (magnitude < side.size()) [[likely]] {
+            std::uint32_t& entry = side[static_cast<std::size_t>(magnitude)];
+            const std::uint32_t before = entry;
+            if (before == kNone)
+                entry = node;
+            return before;
+        }
+        return InsertGrowing(id, node, budget);
+    }
+
+    // Sorts the large ids; returns the nodes of a duplicate id (the later one second), or a
+    // pair of kNone.
+    std::pair<std::uint32_t, std::uint32_t> Seal() {
+        std::sort(sparse_.begin(), sparse_.end());
+        std::pair<std::uint32_t, std::uint32_t> duplicate{kNone, kNone};
+        for (std::size_t i = 1; i < sparse_.size(); ++i) {
+            if (sparse_[i].first == sparse_[i - 1].first &&
+                (duplicate.second == kNone || sparse_[i].second < duplicate.second)) {
+                duplicate = {sparse_[i - 1].second, sparse_[i].second};
+            }
+        }
+        return duplicate;
+    }
+
+    std::uint32_t Find(std::int32_t id) const {
+        const std::uint64_t magnitude = Magnitude(id);
+        const std::vector<std::uint32_t>& side = id < 0 ? negative_ : positive_;
+        if (magnitude < cap_)
+            return magnitude < side.size() ? side[magnitude] : kNone;
+        const auto it = std::lower_bound(sparse_.begin(), sparse_.end(),
+                                         std::pair<std::int32_t, std::uint32_t>{id, 0});
+        return it != sparse_.end() && it->first == id ? it->second : kNone;
+    }
+
+    static constexpr std::uint32_t kNone = 0xFFFFFFFF;
+    static constexpr std::uint32_t kOverBudget = 0xFFFFFFFE;
+
+private:
+    [[gnu::noinline]] std::uint32_t InsertGrowing(std::int32_t id, std::uint32_t node,
+                                                  MemoryBudget& budget) {
+        const std::uint64_t magnitude = Magnitude(id);
+        if (magnitude < cap_) {
+            std::vector<std::uint32_t>& side = id < 0 ? negative_ : positive_;
+            const auto at = static_cast<std::size_t>(magnitude);
+            const std::size_t size =
+                std::min<std::size_t>(cap_, std::max<std::size_t>(1024, 4 * at + 1));
+            if (!budget.Spend((size - side.size()) * sizeof(std::uint32_t)))
+                return kOverBudget;
+            side.resize(size, kNone);
+            side[at] = node;
+            return kNone;
+        }
+        if (sparse_.size() == sparse_.capacity()) {
+            const std::size_t more = std::max<std::size_t>(64, sparse_.capacity());
+            if (!budget.Spend(more * sizeof(sparse_[0])))
+                return kOverBudget;
+            sparse_.reserve(sparse_.capacity() + more);
+        }
+        sparse_.emplace_back(id, node);
+        return kNone;
+    }
+
+    static std::uint64_t Magnitude(std::int32_t id) {
+        return id < 0 ? static_cast<std::uint64_t>(-static_cast<std::int64_t>(id))
+                      : static_cast<std::uint64_t>(id);
+    }
+
+    std::size_t cap_;
+    std::vector<std::uint32_t> positive_;
+    std::vector<std::uint32_t> negative_;
+    std::vector<std::pair<std::int32_t, std::uint32_t>> sparse_;
+};
+
 struct RecordGraph {
     explicit RecordGraph(std::span<const std::uint8_t> bytes)
         : input(bytes), nodeById(bytes.size()), budget(bytes.size()) {}
@@ -163,7 +204,7 @@ struct RecordGraph {
     std::span<const std::uint8_t> input;
     std::int32_t rootId = 0;
     std::vector<ClassLayout> layouts;
-    std::vector<Node> nodes;
+    ChunkedVector<Node> nodes;
     std::vector<Slot> slots;
     std::vector<std::uint64_t> primitives;  // raw bits; a Decimal's text as length << 32 | start
     NodeIndex nodeById;

@@ -47,7 +47,6 @@ class Parser {
 public:
     Parser(std::span<const std::uint8_t> bytes, std::string_view file)
         : c_(bytes, file), g_(bytes) {
-        g_.nodes.reserve(bytes.size() / 16);
         g_.slots.reserve(bytes.size() / 16);
     }
 
@@ -64,6 +63,8 @@ public:
                                                  " trailing byte(s) after the MessageEnd record");
                     }
                     CheckLargeIds();
+                    if (g_.slots.capacity() > g_.slots.size() + g_.slots.size() / 4)
+                        g_.slots.shrink_to_fit();
                     return std::move(g_);
                 case RecordType::BinaryLibrary:
                     ReadLibrary();
@@ -147,17 +148,25 @@ private:
         return text;
     }
 
-    // Most texts are ASCII, which is checked here without a call.
+    // Most texts are ASCII, which is checked here without a call, a word at a time (the last
+    // word overlapping the one before).
     static bool IsAscii(std::string_view text) {
+        constexpr std::uint64_t kHigh = 0x8080808080808080ull;
+        const std::size_t n = text.size();
+        if (n < 8) {
+            unsigned high = 0;
+            for (const char c : text)
+                high |= static_cast<unsigned char>(c);
+            return (high & 0x80) == 0;
+        }
         std::uint64_t high = 0;
-        std::size_t i = 0;
-        for (std::uint64_t word; i + 8 <= text.size(); i += 8) {
+        std::uint64_t word;
+        for (std::size_t i = 0; i + 8 <= n; i += 8) {
             std::memcpy(&word, text.data() + i, 8);
             high |= word;
         }
-        for (; i < text.size(); ++i)
-            high |= static_cast<unsigned char>(text[i]);
-        return (high & 0x8080808080808080ull) == 0;
+        std::memcpy(&word, text.data() + n - 8, 8);
+        return ((high | word) & kHigh) == 0;
     }
 
     void ReadLibrary() {
@@ -191,9 +200,11 @@ private:
     }
 
     std::uint32_t NewNode(Node::Kind kind, std::int32_t id, std::size_t offset) {
-        Spend(sizeof(Node), offset);
+        Spend(sizeof(Node) + 1, offset);  // and a byte for the builder's flags
         const auto index = static_cast<std::uint32_t>(g_.nodes.size());
-        const std::uint32_t before = g_.nodeById.Insert(id, index);
+        const std::uint32_t before = g_.nodeById.Insert(id, index, g_.budget);
+        if (before == NodeIndex::kOverBudget) [[unlikely]]
+            OverBudget(offset);
         if (before != NodeIndex::kNone) {
             c_.Fail(offset, "object id " + std::to_string(id) + " is used twice (first at byte " +
                                 std::to_string(g_.nodes[before].offset) + ")");
@@ -356,19 +367,24 @@ private:
         return node;
     }
 
+    // The rest of a string record whose type byte at `offset` has been read.
+    std::uint32_t ReadString(std::size_t offset) {
+        c_.SetContext("a string record");
+        const std::int32_t id = c_.I32();
+        const std::string_view text = Utf8("a string");
+        const std::uint32_t node = NewNode(Node::Kind::String, id, offset);
+        Node& n = g_.nodes[node];
+        n.first = static_cast<std::uint32_t>(text.data() -
+                                             reinterpret_cast<const char*>(g_.input.data()));
+        n.count = static_cast<std::uint32_t>(text.size());
+        return node;
+    }
+
     // Reads a record that starts an object (class, string or array) and queues its contents.
     std::uint32_t ReadObject(std::uint8_t type, std::size_t offset) {
         switch (static_cast<RecordType>(type)) {
-            case RecordType::BinaryObjectString: {
-                c_.SetContext("a string record");
-                const std::int32_t id = c_.I32();
-                const std::string_view text = Utf8("a string");
-                const std::uint32_t node = NewNode(Node::Kind::String, id, offset);
-                g_.nodes[node].first = static_cast<std::uint32_t>(
-                    text.data() - reinterpret_cast<const char*>(g_.input.data()));
-                g_.nodes[node].count = static_cast<std::uint32_t>(text.size());
-                return node;
-            }
+            case RecordType::BinaryObjectString:
+                return ReadString(offset);
             case RecordType::BinaryArray:
             case RecordType::ArraySingleObject:
             case RecordType::ArraySingleString:
@@ -552,6 +568,16 @@ private:
                 } else {
                     ReadValue(slot, 0);  // may push a frame: `frame` is stale after this
                 }
+                Spend(sizeof(Slot), slot.offset);
+                continue;
+            }
+            if (c_.Peek() == static_cast<std::uint8_t>(RecordType::BinaryObjectString)) {
+                // Most elements of a save are strings: read them without the general dispatch.
+                slot.offset = static_cast<std::uint32_t>(c_.Offset());
+                c_.U8();
+                slot.kind = Slot::Kind::Node;
+                slot.value = ReadString(slot.offset);
+                ++frame.filled;
                 Spend(sizeof(Slot), slot.offset);
                 continue;
             }
