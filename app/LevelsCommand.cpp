@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/Components.h"
+#include "app/Flags.h"
 #include "app/MultiplierLabels.h"
 #include "host/World.h"
 #include "host/platform/Files.h"
@@ -88,10 +89,11 @@ std::vector<std::string> FixAuthoring(const Host::SceneFiles& sceneFiles,
 }  // namespace
 
 std::optional<std::filesystem::path> FindContentDirectory(const std::optional<std::string>& flag) {
-    if (const char* env = std::getenv("VINTREL_CONTENT_DIR"); env && *env)
-        return std::filesystem::path(env);
+    // A flag beats its environment variable, as --data-dir beats VINTREL_DATA_DIR.
     if (flag)
         return std::filesystem::path(*flag);
+    if (const char* env = std::getenv("VINTREL_CONTENT_DIR"); env && *env)
+        return std::filesystem::path(env);
     std::error_code ec;
     const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
     if (!ec) {
@@ -110,26 +112,20 @@ int RunLevels(std::span<const std::string> args, std::ostream& out, std::ostream
     bool fix = false;
     if (args.empty() || args[0] != "check") {
         err << "vintrel levels: usage: vintrel " << kUsage << "\n";
-        return 2;
+        return args.empty() || (args[0] != "--help" && args[0] != "-h") ? 2 : 0;
     }
-    for (std::size_t i = 1; i < args.size(); ++i) {
-        if (args[i] == "--content") {
-            if (i + 1 == args.size()) {
-                err << "vintrel levels: --content needs a directory\n";
-                return 2;
-            }
-            contentFlag = args[++i];
-        } else if (args[i].starts_with("--content=")) {
-            contentFlag = args[i].substr(std::string_view("--content=").size());
-        } else if (args[i] == "--fix") {
-            fix = true;
-        } else if (args[i].starts_with("--")) {
-            err << "vintrel levels: unknown flag '" << args[i] << "'\n";
-            return 2;
-        } else {
-            files.push_back(args[i]);
-        }
-    }
+    Flags parser("levels check", std::string(kUsage));
+    parser.Operands("FILES: content files to check, relative to the content folder (default all)",
+                    [&files](const std::string& a) {
+                        files.push_back(a);
+                        return std::string();
+                    });
+    parser.Switch("--fix", "rewrite the files so that the authoring rules hold", fix);
+    parser.Text("--content", "DIR", "the content folder (beats VINTREL_CONTENT_DIR)", "a directory",
+                contentFlag);
+    if (const Flags::Outcome outcome = parser.Parse(args.subspan(1), out, err);
+        outcome != Flags::Outcome::Run)
+        return ExitStatus(outcome);
     const std::optional<std::filesystem::path> content = FindContentDirectory(contentFlag);
     if (!content || !std::filesystem::is_directory(*content)) {
         err << "vintrel levels: no content folder"

@@ -59,57 +59,62 @@ bool ParseSize(std::string_view text, int& w, int& h) {
            ParseNumber(text.substr(x + 1), h) && w >= 16 && h >= 16 && w <= 4096 && h <= 4096;
 }
 
-std::optional<Options> Parse(std::span<const std::string> args) {
+// Nullopt (with the message or the help printed, and `status` set) when there is nothing to run.
+std::optional<Options> Parse(std::span<const std::string> args, int& status) {
     Options o;
     bool sceneGiven = false;
-    auto fail = [](const std::string& what) -> std::optional<Options> {
-        std::cerr << "vintrel play: " << what << "\nusage: vintrel " << kUsage << "\n";
-        return std::nullopt;
-    };
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        auto value = [&](std::string& out) { return TakeValue(args, i, out); };
-        std::string v;
-        std::string error;
-        if (const FlagParse shared = ParseRunFlag(args, i, o, error);
-            shared != FlagParse::NotOurs) {
-            if (shared == FlagParse::Bad)
-                return fail(error);
-        } else if (a == "--frames") {
-            int n = 0;
-            if (!value(v) || !ParseNumber(v, n) || n < 1 || n > 1'000'000)
-                return fail("--frames needs a whole number from 1 to 1000000");
-            o.frames = n;
-        } else if (a == "--screenshot") {
-            if (!value(v) || !v.ends_with(".png"))
-                return fail("--screenshot needs a file name ending in .png");
-            o.screenshot = v;
-        } else if (a == "--stats") {
-            o.stats = true;
-        } else if (a == "--size") {
-            if (!value(v) || !ParseSize(v, o.width, o.height))
-                return fail(
-                    "--size needs WIDTHxHEIGHT in pixels, each from 16 to 4096 (e.g. 540x960)");
-        } else if (a.starts_with("--")) {
-            return fail("unknown flag '" + a + "'");
-        } else if (!sceneGiven) {
+    Flags parser("play", std::string(kUsage));
+    parser.Operands(
+        "SCENE: a build index, a scene name or a scene file (default 0, the start-up scene)",
+        [&](const std::string& a) -> std::string {
+            if (sceneGiven)
+                return "more than one scene given ('" + o.scene + "' and '" + a + "')";
             o.scene = a;
             sceneGiven = true;
-        } else {
-            return fail("more than one scene given ('" + o.scene + "' and '" + a + "')");
-        }
+            return "";
+        });
+    parser.Value("--frames", "N", "run N frames off screen, then quit",
+                 "a whole number from 1 to 1000000", [&o](const std::string& v) {
+                     int n = 0;
+                     if (!ParseNumber(v, n) || n < 1 || n > 1'000'000)
+                         return false;
+                     o.frames = n;
+                     return true;
+                 });
+    parser.Value("--screenshot", "FILE.png", "with --frames: save the last frame as a PNG",
+                 "a file name ending in .png", [&o](const std::string& v) {
+                     if (!v.ends_with(".png"))
+                         return false;
+                     o.screenshot = v;
+                     return true;
+                 });
+    parser.Switch("--stats", "print frame time figures at the end", o.stats);
+    parser.Value("--size", "WxH", "the window's size in pixels (default 540x960)",
+                 "WIDTHxHEIGHT in pixels, each from 16 to 4096 (e.g. 540x960)",
+                 [&o](const std::string& v) { return ParseSize(v, o.width, o.height); });
+    AddRunFlags(parser, o);
+    if (const Flags::Outcome outcome = parser.Parse(args, std::cout, std::cerr);
+        outcome != Flags::Outcome::Run) {
+        status = ExitStatus(outcome);
+        return std::nullopt;
     }
-    if (o.screenshot && !o.frames)
-        return fail("--screenshot needs --frames N (the frame to keep)");
-    if (const std::string problem = CheckRunFlags(o); !problem.empty())
-        return fail(problem);
+    status = 2;
+    if (o.screenshot && !o.frames) {
+        parser.Fail(std::cerr, "--screenshot needs --frames N (the frame to keep)");
+        return std::nullopt;
+    }
+    if (const std::string problem = CheckRunFlags(o); !problem.empty()) {
+        parser.Fail(std::cerr, problem);
+        return std::nullopt;
+    }
     return o;
 }
 
 int Run(std::span<const std::string> args) {
-    const std::optional<Options> o = Parse(args);
+    int status = 0;
+    const std::optional<Options> o = Parse(args, status);
     if (!o)
-        return 2;
+        return status;
     const auto content = FindContentDirectory(o->contentDir);
     if (!content) {
         std::cerr << "vintrel play: no content folder found (use --content DIR)\n";

@@ -9,6 +9,7 @@
 #include <variant>
 #include <vector>
 
+#include "app/Flags.h"
 #include "host/platform/DataDirectory.h"
 #include "host/platform/Files.h"
 #include "host/platform/PlatformError.h"
@@ -25,30 +26,10 @@ struct Invocation {
     std::optional<std::string> dataDir;
 };
 
-// Returns the parse, or an error message for the usage line.
-std::variant<Invocation, std::string> Parse(std::span<const std::string> args) {
-    Invocation result;
-    bool flagsEnded = false;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        const bool negativeNumber =
-            arg.size() > 1 && arg[0] == '-' && std::isdigit(static_cast<unsigned char>(arg[1]));
-        if (flagsEnded || arg.empty() || arg[0] != '-' || arg == "-" || negativeNumber) {
-            result.words.push_back(arg);
-        } else if (arg == "--") {
-            flagsEnded = true;
-        } else if (arg == "--data-dir") {
-            if (i + 1 == args.size())
-                return std::string("--data-dir needs a directory");
-            result.dataDir = args[++i];
-        } else if (arg.rfind("--data-dir=", 0) == 0) {
-            result.dataDir = arg.substr(std::string_view("--data-dir=").size());
-        } else {
-            return "unknown flag '" + arg + "'";
-        }
-    }
+// What is wrong with the words, or "" when they are a valid call.
+std::string CheckWords(const Invocation& result) {
     if (result.words.empty())
-        return std::string("missing what to do");
+        return "missing what to do";
     const std::string& what = result.words[0];
     const std::size_t operands = result.words.size() - 1;
     const std::size_t wanted = what == "list"  ? 0
@@ -62,7 +43,7 @@ std::variant<Invocation, std::string> Parse(std::span<const std::string> args) {
         return "'" + what + "' takes " + std::to_string(wanted) + " operand(s), got " +
                std::to_string(operands);
     }
-    return result;
+    return "";
 }
 
 std::optional<int> ParseInt(std::string_view text) {
@@ -105,10 +86,21 @@ int UsageError(std::ostream& err, std::string_view problem) {
 }  // namespace
 
 int RunPrefs(std::span<const std::string> args, std::ostream& out, std::ostream& err) {
-    auto parsed = Parse(args);
-    if (auto* problem = std::get_if<std::string>(&parsed))
-        return UsageError(err, *problem);
-    const Invocation& call = std::get<Invocation>(parsed);
+    Invocation call;
+    Flags parser("prefs", std::string(kUsage));
+    parser.Operands(
+        "list, get KEY, set KEY INT or set-string KEY TEXT (after --, TEXT may start "
+        "with -)",
+        [&call](const std::string& a) {
+            call.words.push_back(a);
+            return std::string();
+        });
+    parser.Text("--data-dir", "DIR", "where the game keeps its records (beats VINTREL_DATA_DIR)",
+                "a directory", call.dataDir);
+    if (const Flags::Outcome outcome = parser.Parse(args, out, err); outcome != Flags::Outcome::Run)
+        return ExitStatus(outcome);
+    if (const std::string problem = CheckWords(call); !problem.empty())
+        return UsageError(err, problem);
     const std::string& what = call.words[0];
 
     std::optional<int> number;

@@ -5,38 +5,18 @@
 
 namespace Vintrel::App {
 
-FlagParse ParseRunFlag(std::span<const std::string> args, std::size_t& i, RunFlags& flags,
-                       std::string& error) {
-    const std::string& a = args[i];
-    auto value = [&](std::string& out) { return TakeValue(args, i, out); };
-    auto bad = [&](std::string what) {
-        error = std::move(what);
-        return FlagParse::Bad;
-    };
-    std::string v;
-    if (a == "--input") {
-        if (!value(v))
-            return bad("--input needs a touch script file");
-        flags.input = v;
-    } else if (a == "--autopilot") {
-        flags.autopilot = true;
-    } else if (a == "--events") {
-        flags.events = true;
-    } else if (a == "--seed") {
-        if (!value(v) || !ParseNumber(v, flags.seed))
-            return bad("--seed needs a whole number");
-    } else if (a == "--data-dir") {
-        if (!value(v) || v.empty())
-            return bad("--data-dir needs a directory");
-        flags.dataDir = v;
-    } else if (a == "--content") {
-        if (!value(v) || v.empty())
-            return bad("--content needs a directory");
-        flags.contentDir = v;
-    } else {
-        return FlagParse::NotOurs;
-    }
-    return FlagParse::Taken;
+void AddRunFlags(Flags& parser, RunFlags& flags) {
+    parser.Text("--input", "FILE", "replay the touches of a touch script", "a touch script file",
+                flags.input);
+    parser.Switch("--autopilot", "let the built-in player steer", flags.autopilot);
+    parser.Switch("--events", "print each event of the run as a JSON line", flags.events);
+    parser.Number("--seed", "N", "seed of the game's random numbers (default 1)", "a whole number",
+                  flags.seed, std::uint64_t{0}, UINT64_MAX);
+    parser.Text("--data-dir", "DIR",
+                "where the game keeps its records and save file (beats VINTREL_DATA_DIR)",
+                "a directory", flags.dataDir);
+    parser.Text("--content", "DIR", "the content folder (beats VINTREL_CONTENT_DIR)", "a directory",
+                flags.contentDir);
 }
 
 std::string CheckRunFlags(const RunFlags& flags) {

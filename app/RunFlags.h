@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/Flags.h"
 #include "core/TextParsing.h"
 #include "host/input/ScriptedInput.h"
 
@@ -25,20 +26,8 @@ struct RunFlags {
 
 using Text::ParseNumber;
 
-// The value after the flag at args[i]: advances i and fills `out`; false when none follows.
-inline bool TakeValue(std::span<const std::string> args, std::size_t& i, std::string& out) {
-    if (i + 1 >= args.size())
-        return false;
-    out = args[++i];
-    return true;
-}
-
-enum class FlagParse { Taken, NotOurs, Bad };
-
-// Takes args[i] (and the value after it, advancing i) when it is one of the shared flags;
-// Bad sets `error` to what is wrong.
-FlagParse ParseRunFlag(std::span<const std::string> args, std::size_t& i, RunFlags& flags,
-                       std::string& error);
+// Adds the shared flags to a command's parser.
+void AddRunFlags(Flags& parser, RunFlags& flags);
 // What the shared flags cannot be together; empty when they are fine.
 std::string CheckRunFlags(const RunFlags& flags);
 

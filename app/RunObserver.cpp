@@ -123,6 +123,8 @@ RunObserver::RunObserver(Host::World& world, int fps, std::function<void(const s
 RunObserver::~RunObserver() {
     if (probe_)
         probe_->owner = nullptr;
+    if (gameplay_)
+        gameplay_->onGameEnded.Unsubscribe(endSubscription_);
     if (auto* haptics = world_.FindService<Host::HapticsService>()) {
         haptics->onHapticPlayed.Unsubscribe(hapticSubscription_);
     }
@@ -133,10 +135,22 @@ RunObserver::~RunObserver() {
 }
 
 void RunObserver::Attach() {
+    if (gameplay_)
+        gameplay_->onGameEnded.Unsubscribe(endSubscription_);
     gameplay_ = world_.FindObjectOfType<GameplayManager>();
     seenPopups_.clear();
     shownFill_ = -1;
-    state_ = RunStateName(gameplay_.get());
+    if (!endedThisFrame_)
+        state_ = RunStateName(gameplay_.get());
+    if (gameplay_) {
+        // Said when it happens: the scene may be replaced before the frame is over.
+        endSubscription_ = gameplay_->onGameEnded.Subscribe([this] {
+            state_ = RunStateName(gameplay_.get());
+            queued_.push_back("\"event\":\"state\",\"state\":" + Quote(state_));
+            ended_ = true;
+            endedThisFrame_ = true;
+        });
+    }
     const Host::Scene& scene = world_.activeScene();
     queued_.push_back("\"event\":\"scene\",\"name\":" + Quote(scene.name()) +
                       ",\"buildIndex\":" + std::to_string(scene.buildIndex()));
@@ -221,13 +235,14 @@ void RunObserver::AfterFrame() {
     WatchLoadingBar();
     WatchFocusAndTime();
     const std::string now = RunStateName(gameplay_.get());
-    if (now != state_) {
+    if (!endedThisFrame_ && now != state_) {
         state_ = now;
         queued_.push_back("\"event\":\"state\",\"state\":" + Quote(state_));
     }
     for (const std::string& e : queued_)
         Emit(e);
     queued_.clear();
+    endedThisFrame_ = false;
 }
 
 std::string RunObserver::Summary() {

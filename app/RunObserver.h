@@ -35,7 +35,9 @@ public:
     void AfterFrame();
 
     std::string state() const { return state_; }
-    bool runEnded() const { return state_ == "completed" || state_ == "failed"; }
+    // True once a run has ended while observed, even when its scene was replaced in the same
+    // frame.
+    bool runEnded() const { return ended_; }
     // One JSON object: scene, buildIndex, frames, seconds, state, price, stack, currency,
     // levelNumber, completedLevelIndex, and `error` when records could not be stored (the
     // values shown are then the ones kept in memory).
@@ -55,6 +57,11 @@ private:
     SubscriptionId hapticSubscription_ = 0;
     SubscriptionId trackSubscription_ = 0;
     std::string state_ = "waiting";
+    bool ended_ = false;
+    // The run ended during the frame being observed: its end state stands for that frame,
+    // whatever scene the frame ends in.
+    bool endedThisFrame_ = false;
+    SubscriptionId endSubscription_ = 0;
     std::uint64_t frames_ = 0;
     std::vector<Host::Ref<PriceEffect>> seenPopups_;
     std::vector<Host::Ref<Gameplay::Store::StoreItemUI>> seenStoreRows_;

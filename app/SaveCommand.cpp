@@ -4,7 +4,9 @@
 #include <iterator>
 #include <new>
 #include <string_view>
+#include <vector>
 
+#include "app/Flags.h"
 #include "host/nrbf/Dump.h"
 #include "host/nrbf/Reader.h"
 #include "host/nrbf/Writer.h"
@@ -62,6 +64,18 @@ int WriteFile(const std::string& file, std::istream& in, std::ostream& err) {
 
 int RunSave(std::span<const std::string> args, std::istream& in, std::ostream& out,
             std::ostream& err) {
+    std::vector<std::string> words;
+    Flags parser("save", std::string(kUsage));
+    parser.Operands(
+        "dump FILE: print a save file as its canonical dump\n"
+        "write FILE < DUMP: write a save file from a dump read on standard input",
+        [&words](const std::string& a) {
+            words.push_back(a);
+            return std::string();
+        });
+    if (const Flags::Outcome outcome = parser.Parse(args, out, err); outcome != Flags::Outcome::Run)
+        return ExitStatus(outcome);
+    args = words;
     if (args.empty())
         return UsageError(err, "missing what to do");
     if (args[0] != "dump" && args[0] != "write")

@@ -28,47 +28,50 @@ struct Options : RunFlags {
     double seconds = 60;
 };
 
-// Nullopt (with the message printed) when the arguments are wrong.
-std::optional<Options> Parse(std::span<const std::string> args) {
+// Nullopt (with the message or the help printed, and `status` set) when there is nothing to run.
+std::optional<Options> Parse(std::span<const std::string> args, int& status) {
     Options o;
-    auto fail = [](const std::string& what) -> std::optional<Options> {
-        std::cerr << "vintrel simulate: " << what << "\nusage: vintrel " << kUsage << "\n";
+    Flags parser("simulate", std::string(kUsage));
+    parser.Operands("SCENE: a build index, a scene name or a scene file",
+                    [&o](const std::string& a) -> std::string {
+                        if (!o.scene.empty())
+                            return "more than one scene given ('" + o.scene + "' and '" + a + "')";
+                        o.scene = a;
+                        return "";
+                    });
+    parser.Number("--fps", "N", "frames per second of the fixed frame time (default 60)",
+                  "a whole number from 1 to 1000", o.fps, 1, 1000);
+    parser.Value("--seconds", "S", "stop after this long if the run has not ended (default 60)",
+                 "a number of seconds above 0 (at most a day)", [&o](const std::string& v) {
+                     double s = 0;
+                     if (!ParseNumber(v, s) || !(s > 0) || s > 86400)
+                         return false;
+                     o.seconds = s;
+                     return true;
+                 });
+    AddRunFlags(parser, o);
+    if (const Flags::Outcome outcome = parser.Parse(args, std::cout, std::cerr);
+        outcome != Flags::Outcome::Run) {
+        status = ExitStatus(outcome);
         return std::nullopt;
-    };
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        auto value = [&](std::string& out) { return TakeValue(args, i, out); };
-        std::string v;
-        std::string error;
-        if (const FlagParse shared = ParseRunFlag(args, i, o, error);
-            shared != FlagParse::NotOurs) {
-            if (shared == FlagParse::Bad)
-                return fail(error);
-        } else if (a == "--fps") {
-            if (!value(v) || !ParseNumber(v, o.fps) || o.fps < 1 || o.fps > 1000)
-                return fail("--fps needs a whole number from 1 to 1000");
-        } else if (a == "--seconds") {
-            if (!value(v) || !ParseNumber(v, o.seconds) || !(o.seconds > 0) || o.seconds > 86400)
-                return fail("--seconds needs a number of seconds above 0 (at most a day)");
-        } else if (a.starts_with("--")) {
-            return fail("unknown flag '" + a + "'");
-        } else if (o.scene.empty()) {
-            o.scene = a;
-        } else {
-            return fail("more than one scene given ('" + o.scene + "' and '" + a + "')");
-        }
     }
-    if (o.scene.empty())
-        return fail("name the scene to run: a build index, a scene name or a file");
-    if (const std::string problem = CheckRunFlags(o); !problem.empty())
-        return fail(problem);
+    status = 2;
+    if (o.scene.empty()) {
+        parser.Fail(std::cerr, "name the scene to run: a build index, a scene name or a file");
+        return std::nullopt;
+    }
+    if (const std::string problem = CheckRunFlags(o); !problem.empty()) {
+        parser.Fail(std::cerr, problem);
+        return std::nullopt;
+    }
     return o;
 }
 
 int Run(std::span<const std::string> args) {
-    const std::optional<Options> o = Parse(args);
+    int status = 0;
+    const std::optional<Options> o = Parse(args, status);
     if (!o)
-        return 2;
+        return status;
     const auto content = FindContentDirectory(o->contentDir);
     if (!content) {
         std::cerr << "vintrel simulate: no content folder found (use --content DIR)\n";

@@ -111,6 +111,18 @@ TEST(Simulate, AStoreThatCannotBeWrittenStillEndsTheRunAndExitsNonZeroWithTheErr
     EXPECT_EQ(Host::ReadFile(store), before);
 }
 
+TEST(Simulate, AFlagWithAnEqualsSignReadsAsOneWithItsValueAfterIt) {
+    TempDir spaced("simulate"), joined("simulate");
+    const auto a = RunVintrel({"simulate", "1", "--content", kContent, "--data-dir",
+                               spaced.path().string(), "--autopilot", "--seed", "7"});
+    const auto b = RunVintrel({"simulate", "1", "--content=" + kContent,
+                               "--data-dir=" + joined.path().string(), "--autopilot", "--seed=7"});
+    ASSERT_EQ(a.exit, 0) << a.err;
+    EXPECT_EQ(b.exit, 0) << b.err;
+    EXPECT_EQ(a.out, b.out);
+    EXPECT_TRUE(std::filesystem::exists(joined.path() / "prefs.sqlite3")) << "the data went there";
+}
+
 TEST(Simulate, BadArgumentsAreNamed) {
     TempDir data("simulate");
     struct Case {
@@ -124,6 +136,7 @@ TEST(Simulate, BadArgumentsAreNamed) {
         {{"--bogus"}, 2, "unknown flag '--bogus'"},
         {{"--autopilot", "--input", "x"}, 2, "cannot be used together"},
         {{"--input", "/no/such/file"}, 2, "/no/such/file"},
+        {{"--seed", "--autopilot"}, 2, "--seed needs a whole number, got the flag '--autopilot'"},
     };
     for (const Case& c : cases) {
         const auto r = Simulate(data, c.args);
