@@ -36,37 +36,42 @@ struct Options {
     std::optional<std::string> contentDir;
 };
 
-std::optional<Options> Parse(std::span<const std::string> args, std::ostream& err) {
-    auto fail = [&](const std::string& what) -> std::optional<Options> {
-        err << "vintrel dialogue: " << what << "\nusage: vintrel " << kUsage << "\n";
-        return std::nullopt;
-    };
+// Nullopt (with the message or the help printed, and `status` set) when there is nothing to do.
+std::optional<Options> Parse(std::span<const std::string> args, std::ostream& out,
+                             std::ostream& err, int& status) {
     Options o;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        std::string v;
-        if (a == "--seed") {
-            if (!TakeValue(args, i, v) || !ParseNumber(v, o.seed))
-                return fail("--seed needs a whole number from 0 up");
-        } else if (a == "--content") {
-            if (!TakeValue(args, i, v))
-                return fail("--content needs a directory");
-            o.contentDir = v;
-        } else if (a.starts_with("--")) {
-            return fail("unknown flag '" + a + "'");
-        } else if (o.action.empty()) {
-            o.action = a;
-        } else if (o.file.empty()) {
-            o.file = a;
-        } else {
-            return fail("more than one file given ('" + o.file + "' and '" + a + "')");
-        }
+    Flags parser("dialogue", std::string(kUsage));
+    parser.Operands(
+        "play FILE: talk through the dialogue in the terminal\n"
+        "dot FILE: print the dialogue's graph in the dot language",
+        [&o](const std::string& a) -> std::string {
+            if (o.action.empty())
+                o.action = a;
+            else if (o.file.empty())
+                o.file = a;
+            else
+                return "more than one file given ('" + o.file + "' and '" + a + "')";
+            return "";
+        });
+    parser.Number("--seed", "N", "seed of the random numbers (default 1)",
+                  "a whole number from 0 up", o.seed, std::uint64_t{0}, UINT64_MAX);
+    parser.Text("--content", "DIR", "the content folder (beats VINTREL_CONTENT_DIR)", "a directory",
+                o.contentDir);
+    if (const Flags::Outcome outcome = parser.Parse(args, out, err);
+        outcome != Flags::Outcome::Run) {
+        status = ExitStatus(outcome);
+        return std::nullopt;
     }
-    if (o.action != "play" && o.action != "dot")
-        return fail(o.action.empty() ? "say what to do: play or dot"
-                                     : "unknown action '" + o.action + "' (play or dot)");
-    if (o.file.empty())
-        return fail("name the dialogue file, e.g. dialogues/vendor.json");
+    status = 2;
+    if (o.action != "play" && o.action != "dot") {
+        parser.Fail(err, o.action.empty() ? "say what to do: play or dot"
+                                          : "unknown action '" + o.action + "' (play or dot)");
+        return std::nullopt;
+    }
+    if (o.file.empty()) {
+        parser.Fail(err, "name the dialogue file, e.g. dialogues/vendor.json");
+        return std::nullopt;
+    }
     return o;
 }
 
@@ -321,9 +326,10 @@ int Dot(const std::string& title, const Dialogue& dialogue, std::ostream& out) {
 
 int RunDialogue(std::span<const std::string> args, std::istream& in, bool echoInput,
                 std::ostream& out, std::ostream& err) {
-    const std::optional<Options> o = Parse(args, err);
+    int status = 0;
+    const std::optional<Options> o = Parse(args, out, err, status);
     if (!o)
-        return 2;
+        return status;
     auto loaded = LoadedDialogue::Load(*o, err);
     if (!loaded)
         return 1;

@@ -92,7 +92,7 @@ TEST(Flags, HelpListsEveryFlag) {
 
 // Every command takes --help and the same two spellings; its flags beat its variables.
 TEST(Flags, EveryCommandHasHelpAndAFlagBeatsItsEnvironmentVariable) {
-    for (const char* command : {"simulate", "levels", "prefs", "save"}) {
+    for (const char* command : {"simulate", "levels", "prefs", "save", "dialogue"}) {
         const auto r = Testing::RunVintrel(
             command == std::string("levels") ? std::vector<std::string>{command, "check", "--help"}
                                              : std::vector<std::string>{command, "--help"});
