@@ -2,10 +2,9 @@
 
 #include "core/TextParsing.h"
 
-#include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <optional>
+#include <map>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -25,11 +24,14 @@ using Finger = Host::RawFinger;
 
 void AppendTouchScript(Host::ScriptedInput& input, std::string_view script,
                        std::string_view sourceName, int fps) {
-    if (fps <= 0)
-        throw std::invalid_argument("frames per second must be positive");
-    std::vector<std::vector<Finger>> frames;  // index 0 is the first frame
-    std::vector<std::optional<bool>> hidden;  // the app goes to the background / comes back
-    long busyUntil = -1;                      // last frame used by the previous action
+    if (fps <= 0 || fps > kMostFramesPerSecond)
+        throw std::invalid_argument("frames per second must be from 1 to " +
+                                    std::to_string(kMostFramesPerSecond));
+    // The actions go to a queue of their own first, so that a mistake on a later line leaves
+    // `input` as it was.
+    Host::ScriptedInput frames;
+    long nextFree = 0;            // the first frame after the previous action
+    std::map<long, bool> hidden;  // by frame: the app goes to the background, or comes back
     int lineNumber = 0;
     std::size_t start = 0;
     while (start <= script.size()) {
@@ -71,51 +73,46 @@ void AppendTouchScript(Host::ScriptedInput& input, std::string_view script,
                  (wanted == 1 ? std::string("no") : std::to_string(wanted - 1)) +
                  " numbers after it");
         }
+        const double duration = action == "drag" ? v[5] : action == "hold" ? v[3] : 0;
+        const std::string longest = std::to_string(static_cast<int>(kLongestScriptSeconds));
         if (v[0] < 0)
             fail("the time must not be negative");
+        if (v[0] > kLongestScriptSeconds)
+            fail("the time must be at most " + longest + " s (a day)");
+        if (duration < 0)
+            fail("the duration must not be negative");
+        if (v[0] + duration > kLongestScriptSeconds)
+            fail("the action must end by " + longest + " s (a day)");
         const long first = std::lround(v[0] * fps);
         if (focusAction) {
-            if (static_cast<long>(hidden.size()) <= first)
-                hidden.resize(static_cast<std::size_t>(first) + 1);
-            hidden[static_cast<std::size_t>(first)] = action == "hide";
+            hidden[first] = action == "hide";
             continue;
         }
-        if (first <= busyUntil) {
+        if (first < nextFree) {
             fail("starts before the previous action has ended (one finger at a time)");
         }
-        auto at = [&](long frame) -> std::vector<Finger>& {
-            if (static_cast<long>(frames.size()) <= frame)
-                frames.resize(static_cast<std::size_t>(frame) + 1);
-            return frames[static_cast<std::size_t>(frame)];
-        };
-        const float x1 = static_cast<float>(v[1]), y1 = static_cast<float>(v[2]);
-        long last = first;
-        if (action == "tap") {
-            at(first).push_back({0, Finger::State::Down, {x1, y1}});
-            last = first + 1;
-            at(last).push_back({0, Finger::State::Up, {x1, y1}});
-        } else {
-            const double duration = action == "drag" ? v[5] : v[3];
-            if (duration < 0)
-                fail("the duration must not be negative");
-            const long steps = std::max(1L, std::lround(duration * fps));
-            const float x2 = action == "drag" ? static_cast<float>(v[3]) : x1;
-            const float y2 = action == "drag" ? static_cast<float>(v[4]) : y1;
-            at(first).push_back({0, Finger::State::Down, {x1, y1}});
-            for (long s = 1; s <= steps; ++s) {
-                const float t = static_cast<float>(s) / static_cast<float>(steps);
-                at(first + s).push_back(
-                    {0, Finger::State::Down, {x1 + (x2 - x1) * t, y1 + (y2 - y1) * t}});
-            }
-            last = first + steps + 1;
-            at(last).push_back({0, Finger::State::Up, {x2, y2}});
+        frames.PushEmpty(static_cast<std::uint64_t>(first - nextFree));
+        const Host::Vector2 from{static_cast<float>(v[1]), static_cast<float>(v[2])};
+        Host::Vector2 to = from;
+        if (action == "drag")
+            to = {static_cast<float>(v[3]), static_cast<float>(v[4])};
+        frames.Push({{0, Finger::State::Down, from}});
+        long steps = 0;
+        if (action == "drag") {
+            steps = std::max(1L, std::lround(duration * fps));
+            frames.PushSlide(0, from, to, static_cast<std::uint64_t>(steps));
+        } else if (action == "hold") {
+            steps = std::max(1L, std::lround(duration * fps));
+            frames.Push({{0, Finger::State::Down, from}}, static_cast<std::uint64_t>(steps));
         }
-        busyUntil = last;
+        frames.Push({{0, Finger::State::Up, to}});
+        nextFree = first + steps + 2;
     }
-    frames.resize(std::max(frames.size(), hidden.size()));
-    hidden.resize(frames.size());
-    for (std::size_t i = 0; i < frames.size(); ++i)
-        input.PushFrame(std::move(frames[i]), hidden[i]);
+    if (!hidden.empty() && hidden.rbegin()->first >= nextFree)
+        frames.PushEmpty(static_cast<std::uint64_t>(hidden.rbegin()->first - nextFree + 1));
+    for (const auto& [frame, hide] : hidden)
+        frames.SetHiddenChange(static_cast<std::uint64_t>(frame), hide);
+    input.Append(std::move(frames));
 }
 
 }  // namespace Vintrel::App

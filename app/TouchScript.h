@@ -20,8 +20,13 @@
 
 namespace Vintrel::App {
 
-// Appends the script's frames at `fps` frames per second; throws std::invalid_argument with
-// "SOURCE:LINE: what is wrong".
+// Times and the ends of actions lie within a day, the longest run there is.
+inline constexpr double kLongestScriptSeconds = 86400;
+inline constexpr int kMostFramesPerSecond = 1000;
+
+// Appends the script's frames at `fps` frames per second (1 to kMostFramesPerSecond); throws
+// std::invalid_argument with "SOURCE:LINE: what is wrong" and leaves `input` as it was. Memory
+// grows with the script's lines, not with the times they name.
 void AppendTouchScript(Host::ScriptedInput& input, std::string_view script,
                        std::string_view sourceName, int fps);
 

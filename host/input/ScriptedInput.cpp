@@ -12,13 +12,48 @@ using Text::ParseNumber;
 using Text::Split;
 using Text::Words;
 
-void ScriptedInput::Push(std::vector<RawFinger> frame, int repeat) {
-    for (int i = 0; i < repeat; ++i)
-        frames_.push_back({frame, std::nullopt});
+void ScriptedInput::Push(std::vector<RawFinger> frame, std::uint64_t repeat) {
+    if (repeat == 0)
+        return;
+    runs_.push_back({std::move(frame), repeat});
+    pending_ += repeat;
 }
 
 void ScriptedInput::PushFrame(std::vector<RawFinger> fingers, std::optional<bool> hiddenChange) {
-    frames_.push_back({std::move(fingers), hiddenChange});
+    if (hiddenChange)
+        hiddenChanges_[polled_ + pending_] = *hiddenChange;
+    Push(std::move(fingers));
+}
+
+void ScriptedInput::PushSlide(int id, Vector2 from, Vector2 to, std::uint64_t steps) {
+    if (steps == 0)
+        return;
+    Run run;
+    run.frame = {{id, RawFinger::State::Down, from}};
+    run.count = steps;
+    run.slide = true;
+    run.from = from;
+    run.to = to;
+    run.steps = steps;
+    runs_.push_back(std::move(run));
+    pending_ += steps;
+}
+
+void ScriptedInput::SetHiddenChange(std::uint64_t frame, bool hidden) {
+    if (frame < pending_)
+        hiddenChanges_[polled_ + frame] = hidden;
+}
+
+void ScriptedInput::Append(ScriptedInput&& more) {
+    const std::uint64_t base = polled_ + pending_;
+    for (const auto& [frame, hidden] : more.hiddenChanges_)
+        hiddenChanges_[base + (frame - more.polled_)] = hidden;
+    for (Run& run : more.runs_)
+        runs_.push_back(std::move(run));
+    pending_ += more.pending_;
+    more.runs_.clear();
+    more.hiddenChanges_.clear();
+    more.pending_ = 0;
 }
 
 void ScriptedInput::Append(std::string_view script, std::string_view sourceName) {
@@ -74,12 +109,26 @@ void ScriptedInput::Append(std::string_view script, std::string_view sourceName)
 
 std::vector<RawFinger> ScriptedInput::Poll() {
     hiddenChange_.reset();
-    if (frames_.empty())
+    if (runs_.empty())
         return {};
-    Frame frame = std::move(frames_.front());
-    frames_.pop_front();
-    hiddenChange_ = frame.hiddenChange;
-    return std::move(frame.fingers);
+    if (const auto it = hiddenChanges_.find(polled_); it != hiddenChanges_.end()) {
+        hiddenChange_ = it->second;
+        hiddenChanges_.erase(it);
+    }
+    ++polled_;
+    Run& run = runs_.front();
+    --pending_;
+    if (run.slide) {
+        const float t =
+            static_cast<float>(run.steps - run.count + 1) / static_cast<float>(run.steps);
+        run.frame[0].position = {run.from.x + (run.to.x - run.from.x) * t,
+                                 run.from.y + (run.to.y - run.from.y) * t};
+    }
+    if (--run.count > 0)
+        return run.frame;
+    std::vector<RawFinger> frame = std::move(run.frame);
+    runs_.pop_front();
+    return frame;
 }
 
 }  // namespace Vintrel::Host

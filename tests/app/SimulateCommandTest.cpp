@@ -184,6 +184,10 @@ TEST(TouchScript, TapsAndDragsBecomeFramesAndMistakesAreNamed) {
         {"\n1 hold 1 2 1\n1.5 tap 1 2", "t:3: starts before the previous action has ended"},
         {"-1 tap 1 2", "the time must not be negative"},
         {"1 hide 3", "t:1: hide takes no numbers"},
+        {"1e12 tap 1 2", "t:1: the time must be at most 86400 s"},
+        {"\n0 drag 1 2 3 4 1e12", "t:2: the action must end by 86400 s"},
+        {"86399.5 hold 1 2 1", "t:1: the action must end by 86400 s"},
+        {"1 hold 1 2 -1", "t:1: the duration must not be negative"},
     };
     for (const Bad& b : bad) {
         Host::ScriptedInput in;
@@ -193,5 +197,27 @@ TEST(TouchScript, TapsAndDragsBecomeFramesAndMistakesAreNamed) {
         } catch (const std::invalid_argument& e) {
             EXPECT_THAT(e.what(), HasSubstr(b.message));
         }
+        EXPECT_EQ(in.pendingFrames(), 0u) << "the lines before the mistake are not kept";
     }
+}
+
+TEST(TouchScript, ADayLongScriptCostsItsLinesNotItsFrames) {
+    // At a thousand frames a second this is 86.4 million frames; a frame stored for each would
+    // take gigabytes.
+    Host::ScriptedInput input;
+    App::AppendTouchScript(input, "0 drag 0 0 1000 0 40\n41 hold 5 6 86359\n", "t",
+                           App::kMostFramesPerSecond);
+    // The drag: a press, 40,000 moves, the release; the rest of its second without a finger;
+    // the hold's press, its 86,359,000 frames and its release.
+    EXPECT_EQ(input.pendingFrames(), 40'002u + 998u + 86'359'002u);
+    const auto down = input.Poll();
+    ASSERT_EQ(down.size(), 1u);
+    EXPECT_EQ(down[0].state, Host::RawFinger::State::Down);
+    EXPECT_FLOAT_EQ(down[0].position.x, 0);
+    for (int i = 1; i < 20'000; ++i)  // to the middle of the drag
+        input.Poll();
+    const auto middle = input.Poll();
+    ASSERT_EQ(middle.size(), 1u);
+    EXPECT_FLOAT_EQ(middle[0].position.x, 500);
+    EXPECT_EQ(input.pendingFrames(), 86'400'002u - 20'001u);
 }
