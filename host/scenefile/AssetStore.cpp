@@ -1,6 +1,7 @@
 #include "host/scenefile/AssetStore.h"
 
 #include "host/platform/Files.h"
+#include "host/scenefile/ContentLimits.h"
 #include "host/scenefile/FieldValues.h"
 #include "host/scenefile/Json.h"
 
@@ -87,6 +88,8 @@ std::unique_ptr<Asset> AssetStore::LoadDataAsset(const std::string& path) {
     const std::filesystem::path file = contentRoot_ / path;
     if (!FileExists(file))
         throw SceneFileError({display + ": no such asset file"});
+    if (const auto tooLarge = ContentFileTooLarge(file))
+        throw SceneFileError({display + ": " + *tooLarge});
     std::string error;
     std::optional<Json> doc = ParseJson(ReadFile(file), error);
     if (!doc)

@@ -1,6 +1,7 @@
 #include "host/scenefile/BuildList.h"
 
 #include "host/platform/Files.h"
+#include "host/scenefile/ContentLimits.h"
 #include "host/scenefile/Json.h"
 #include "host/scenefile/SceneFileError.h"
 
@@ -30,7 +31,8 @@ BuildList BuildList::Read(const std::filesystem::path& contentRoot,
             }
             BuildListEntry e{s.get<std::string>(),
                              std::filesystem::path(s.get<std::string>()).stem()};
-            if (FileExists(contentRoot / e.path)) {
+            // A file too large to load keeps its stem; loading it says what is wrong.
+            if (FileExists(contentRoot / e.path) && !ContentFileTooLarge(contentRoot / e.path)) {
                 std::string ignored;
                 std::optional<Json> scene = ParseJson(ReadFile(contentRoot / e.path), ignored);
                 if (scene && scene->is_object() && scene->contains("name") &&

@@ -61,6 +61,9 @@ struct FileSpec {
     std::vector<NodeSpec> roots;           // exactly one for a template
     CheckScope scope;
     std::vector<UnsetField> unsetRequired;  // templates only: what its uses must set
+    // The objects that building the file makes, each template use counted with all of its
+    // template's objects; at most kMostObjectsPerFile.
+    std::size_t objects = 0;
 };
 
 }  // namespace Vintrel::Host

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "host/scenefile/ContentLimits.h"
 #include "host/scenefile/SceneFiles.h"
 
 namespace Vintrel::Host {
@@ -165,6 +166,8 @@ void SceneChecker::AddToScope(const std::string& path, ScopeNode node, FileState
 void SceneChecker::ReadNode(const Json& j, const std::string& parentPath, NodeSpec& out,
                             FileState& file) {
     const std::string& display = file.fileSpec.display;
+    if (file.fileSpec.objects > kMostObjectsPerFile)
+        return;  // said once; the rest of the file is not read
     const std::string under = parentPath.empty() ? "" : " under '" + parentPath + "'";
     if (!j.is_object()) {
         errors_.push_back(display + ": an object" + under + " must be a JSON object, got " +
@@ -215,6 +218,15 @@ void SceneChecker::ReadNode(const Json& j, const std::string& parentPath, NodeSp
         ScopeNode broken;
         broken.broken = true;
         AddToScope(path, std::move(broken), file);
+        return;
+    }
+    file.fileSpec.objects += isUse ? used->objects : 1;
+    if (file.fileSpec.objects > kMostObjectsPerFile) {
+        errors_.push_back(display + ": more than " + std::to_string(kMostObjectsPerFile) +
+                          " objects by object '" + path +
+                          "' (a template use counts every object of its template); a scene or "
+                          "template may make at most " +
+                          std::to_string(kMostObjectsPerFile) + ": split it");
         return;
     }
     for (const auto& [key, value] : j.items()) {

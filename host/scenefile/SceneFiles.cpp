@@ -1,6 +1,7 @@
 #include "host/scenefile/SceneFiles.h"
 
 #include "host/platform/Files.h"
+#include "host/scenefile/ContentLimits.h"
 #include "host/scenefile/TreeBuilder.h"
 
 namespace Vintrel::Host {
@@ -22,6 +23,11 @@ bool ScenePreparation::Advance() {
             const std::filesystem::path file = files_.Locate(path_);
             if (!FileExists(file)) {
                 errors_.push_back(display_ + ": no such scene file");
+                stage_ = Stage::Done;
+                return true;
+            }
+            if (const auto tooLarge = ContentFileTooLarge(file)) {
+                errors_.push_back(display_ + ": " + *tooLarge);
                 stage_ = Stage::Done;
                 return true;
             }
@@ -120,6 +126,10 @@ std::shared_ptr<const Json> SceneFiles::ReadDocument(std::string_view path,
     const std::filesystem::path file = Locate(path);
     if (!FileExists(file)) {
         error = "no such file " + Display(path);
+        return nullptr;
+    }
+    if (const auto tooLarge = ContentFileTooLarge(file)) {
+        error = Display(path) + ": " + *tooLarge;
         return nullptr;
     }
     std::string text;
