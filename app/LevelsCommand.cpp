@@ -86,6 +86,44 @@ std::vector<std::string> FixAuthoring(const Host::SceneFiles& sceneFiles,
     return fixed;
 }
 
+// "Canvas/Leaderboard": the object's path from its root.
+std::string PathOf(const Host::GameObject& o) {
+    std::string path = o.name();
+    for (const Host::Transform* t = o.transform().parent(); t; t = t->parent())
+        path = t->gameObject().name() + "/" + path;
+    return path;
+}
+
+// The rules of the components themselves (a range that breaks its limits), checked on the
+// scene as it would be built, asleep, with its templates in place.
+std::vector<std::string> CheckBuiltScene(Host::SceneFiles& files, const std::string& path) {
+    std::vector<std::string> out;
+    std::shared_ptr<const Host::PreparedScene> prepared;
+    try {
+        prepared = files.Prepare(path);
+    } catch (const Host::SceneFileError&) {
+        return out;  // already reported by the file check
+    }
+    Host::Scene scene(prepared->name(), -1);
+    files.Build(*prepared, scene);
+    for (const auto& object : scene.objects()) {
+        for (const auto& component : object->components()) {
+            const Host::ComponentTypeDesc* type = files.registry().FindComponent(*component);
+            if (!type || !type->check)
+                continue;
+            for (const std::string& m : type->check(*component)) {
+                out.push_back(files.Display(path) + ": object '" + PathOf(*object) +
+                              "', component '" + type->name + "': " + m);
+            }
+        }
+    }
+    return out;
+}
+
+bool IsSceneFile(const std::string& path) {
+    return path.starts_with("scenes/") || path.find("/scenes/") != std::string::npos;
+}
+
 }  // namespace
 
 std::optional<std::filesystem::path> FindContentDirectory(const std::optional<std::string>& flag) {
@@ -175,6 +213,10 @@ int RunLevels(std::span<const std::string> args, std::ostream& out, std::ostream
             for (const AuthoringFinding& finding : labels.Check(f)) {
                 m.push_back(finding.message +
                             (finding.edits.empty() || fix ? "" : " (--fix rewrites it)"));
+            }
+            if (IsSceneFile(f)) {
+                std::vector<std::string> built = CheckBuiltScene(sceneFiles, f);
+                m.insert(m.end(), built.begin(), built.end());
             }
         }
         if (!m.empty())

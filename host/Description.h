@@ -143,6 +143,10 @@ struct ComponentTypeDesc {
     std::function<std::unique_ptr<Component>()> create;
     std::vector<FieldDesc> fields;
     std::vector<MethodDesc> methods;
+    // What the level checker reports about a component of a built scene beyond its fields
+    // (ranges that break the type's limits); empty when the type has no such rules. Messages
+    // leave out the file, the object and the type.
+    std::function<std::vector<std::string>(const Component&)> check;
     const FieldDesc* FindField(std::string_view n) const;
     const MethodDesc* FindMethod(std::string_view n) const;
 };
@@ -244,8 +248,8 @@ concept InheritsDescribeOnly = !Describable<T> && requires {
     &T::Describe;
 };
 
-// A data asset type with content rules for the level checker:
-//     static std::vector<std::string> Check(const T& asset);
+// A data asset or component type with content rules for the level checker:
+//     static std::vector<std::string> Check(const T& assetOrComponent);
 template <class T>
 concept ContentCheckable = requires(const T& asset) {
     { T::Check(asset) } -> std::same_as<std::vector<std::string>>;
@@ -273,6 +277,9 @@ public:
         if constexpr (Describable<T>) {
             Description<T> d(*this, desc->fields, &desc->methods);
             T::Describe(d);
+        }
+        if constexpr (ContentCheckable<T>) {
+            desc->check = [](const Component& c) { return T::Check(static_cast<const T&>(c)); };
         }
         // Callers reach a component's fields through its Component base, which need not sit at
         // the start of T (a component that also implements an interface listed first).

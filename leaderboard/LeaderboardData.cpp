@@ -29,6 +29,15 @@ LeaderboardScoreData LeaderboardData::GetRandomScoreData() {
     return LeaderboardScoreData(std::move(name), GetRandomFlag());
 }
 
+std::vector<std::string> LeaderboardData::Check(const LeaderboardData& data) {
+    std::vector<std::string> out;
+    if (data.names.empty())
+        out.push_back("names is empty: the rows of other players need at least one name");
+    if (data.flags.empty())
+        out.push_back("flags is empty: the rows of other players need at least one flag");
+    return out;
+}
+
 void LeaderboardData::Describe(Host::Description<LeaderboardData>& d) {
     d.Field("names", &LeaderboardData::names);
     d.Field("flags", &LeaderboardData::flags);

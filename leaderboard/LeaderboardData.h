@@ -20,6 +20,8 @@ public:
     LeaderboardScoreData GetRandomScoreData();
 
     static void Describe(Host::Description<LeaderboardData>& d);
+    // For `vintrel levels check`: the pools must not be empty.
+    static std::vector<std::string> Check(const LeaderboardData& data);
 
 private:
     std::string GetRandomName();

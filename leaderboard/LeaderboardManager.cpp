@@ -72,6 +72,44 @@ void LeaderboardManager::ScrollPlayerToTop() {
     leaderboardUI->ScrollPlayerToTop(newScore, newRank);
 }
 
+std::vector<std::string> LeaderboardManager::Check(const LeaderboardManager& m) {
+    std::vector<std::string> out;
+    const auto& init = m.initialRankConstraints;
+    const auto& change = m.rankChangeConstraints;
+    if (init.minInitialRank > init.maxInitialRank) {
+        out.push_back("initialRankConstraints: minInitialRank " +
+                      std::to_string(init.minInitialRank) + " is above maxInitialRank " +
+                      std::to_string(init.maxInitialRank));
+    }
+    if (init.minInitialRank < 1) {
+        out.push_back("initialRankConstraints: minInitialRank " +
+                      std::to_string(init.minInitialRank) + " would start the player below rank 1");
+    }
+    if (change.minRankChange > change.maxRankChange) {
+        out.push_back("rankChangeConstraints: minRankChange " +
+                      std::to_string(change.minRankChange) + " is above maxRankChange " +
+                      std::to_string(change.maxRankChange));
+    }
+    // The climb ends with the player in the view's slot, so at least the rows above that slot
+    // must be drawn above the player.
+    const LeaderboardUI* view = m.gameObject().GetComponent<LeaderboardUI>();
+    const std::int32_t rowsAbove = view ? view->playerRowPosition - 1 : kRowsAbovePlayer;
+    if (change.minRankChange < rowsAbove) {
+        out.push_back("rankChangeConstraints: minRankChange " +
+                      std::to_string(change.minRankChange) + " is below " +
+                      std::to_string(rowsAbove) +
+                      ", the rows the view keeps above the player's slot (playerRowPosition - 1)");
+    }
+    if (rowsAbove != kRowsAbovePlayer) {
+        out.push_back("the LeaderboardUI's playerRowPosition is " + std::to_string(rowsAbove + 1) +
+                      ", but the new rank is computed for slot " +
+                      std::to_string(kRowsAbovePlayer + 1));
+    }
+    if (!view)
+        out.push_back("the object has no LeaderboardUI beside the manager");
+    return out;
+}
+
 void LeaderboardManager::Describe(Host::Description<LeaderboardManager>& d) {
     d.Field("secondsToToggleLeaderboard", &LeaderboardManager::secondsToToggleLeaderboard);
     d.Field("drawLeaderboardOnStart", &LeaderboardManager::drawLeaderboardOnStart);

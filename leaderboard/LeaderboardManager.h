@@ -4,6 +4,8 @@
 // and the climb that saves the improved rank and hands it to the view.
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "host/Description.h"
 #include "leaderboard/LeaderboardUI.h"
@@ -47,6 +49,9 @@ public:
     std::int32_t RandomChangeAmount() const { return randomChangeAmount; }
 
     static void Describe(Host::Description<LeaderboardManager>& d);
+    // For `vintrel levels check`: ranges that break the limits (a lower bound above the upper
+    // one, starting ranks below 1, a change amount too small for the view's player slot).
+    static std::vector<std::string> Check(const LeaderboardManager& m);
 
 protected:
     void Awake() override;

@@ -150,6 +150,16 @@ LeaderboardScore* LeaderboardUI::GetLeaderboardRow(int index) {
     return list.GetChild(index).gameObject().GetComponent<LeaderboardScore>();
 }
 
+std::vector<std::string> LeaderboardUI::Check(const LeaderboardUI& ui) {
+    std::vector<std::string> out;
+    if (ui.playerRowPosition < 1 || ui.playerRowPosition > ui.maxRowsInView) {
+        out.push_back("playerRowPosition " + std::to_string(ui.playerRowPosition) +
+                      " is not one of the view's slots 1 to maxRowsInView (" +
+                      std::to_string(ui.maxRowsInView) + ")");
+    }
+    return out;
+}
+
 void LeaderboardUI::Describe(Host::Description<LeaderboardUI>& d) {
     d.Heading("Components");
     d.Field("uiHolder", &LeaderboardUI::uiHolder);

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "core/Color.h"
 #include "host/Description.h"
@@ -38,6 +39,8 @@ public:
     bool IsClimbing() const { return climbing_; }
 
     static void Describe(Host::Description<LeaderboardUI>& d);
+    // For `vintrel levels check`: the player's slot must be one of the view's slots.
+    static std::vector<std::string> Check(const LeaderboardUI& ui);
 
 protected:
     void Awake() override;
