@@ -20,6 +20,7 @@
 #include "host/ui/InterfaceLayout.h"
 #include "host/ui/RectTransform.h"
 #include "host/ui/Register.h"
+#include "host/ui/ScrollRect.h"
 #include "host/ui/Text.h"
 #include "host/ui/TextLabel.h"
 #include "render/Renderer.h"
@@ -163,6 +164,34 @@ TEST_F(SceneDrawerTest, InterfaceElementsLandInFramebufferPixelsInDrawingOrder) 
     EXPECT_EQ(t.horizontalAlign, HorizontalAlign::Right);
     EXPECT_EQ(t.verticalAlign, VerticalAlign::Top);
     EXPECT_EQ(list.canvasSettings.referenceWidth, 540);
+}
+
+// Everything below a scroll view carries its viewport as the clip; the view itself and its
+// siblings do not.
+TEST_F(SceneDrawerTest, AScrollViewsContentIsClippedToItsViewport) {
+    Host::GameObject& canvas = world.CreateObject("Canvas");
+    canvas.AddComponent<Host::Canvas>();
+    canvas.AddComponent<Host::RectTransform>();
+    Host::GameObject& view = world.CreateObject("View", &canvas.transform());
+    view.AddComponent<Host::RectTransform>().sizeDelta = {400, 200};
+    view.AddComponent<Host::Image>();
+    auto& scroll = view.AddComponent<Host::ScrollRect>();
+    Host::GameObject& content = world.CreateObject("Content", &view.transform());
+    auto& contentRect = content.AddComponent<Host::RectTransform>();
+    contentRect.sizeDelta = {400, 1000};
+    scroll.content = &contentRect;
+    content.AddComponent<Host::Image>();
+    Host::GameObject& beside = world.CreateObject("Beside", &canvas.transform());
+    beside.AddComponent<Host::RectTransform>().sizeDelta = {100, 100};
+    beside.AddComponent<Host::Image>();
+    Build();
+    ASSERT_EQ(list.canvas.size(), 3u);
+    EXPECT_FALSE(list.canvas[0].clip.has_value()) << "the view's own background";
+    ASSERT_TRUE(list.canvas[1].clip.has_value());
+    // The 400 x 200 view centred on a 540 x 960 framebuffer at half scale.
+    EXPECT_EQ(*list.canvas[1].clip, (Rect{170, 430, 200, 100}));
+    EXPECT_EQ(list.canvas[1].rect.height, 500) << "the content keeps its size, only clipped";
+    EXPECT_FALSE(list.canvas[2].clip.has_value());
 }
 
 TEST_F(SceneDrawerTest, ASteadyFrameBuildsWithoutAllocating) {
