@@ -202,64 +202,63 @@ TEST_F(BrokenContent, AuthoringFaultsThatNeedADesignerAreReportedAndLeftAlone) {
         std::string::npos)
         << Read("scenes/level.json");
     EXPECT_EQ(Read("templates/pair.json"), kPair);
+}
 
-    // Leaderboard ranges that break their limits are named; a board within them passes.
-    TEST_F(BrokenContent, LeaderboardRangesOutsideTheirLimitsAreNamed) {
-        const auto board = [](const char* name, const char* manager, const char* ui,
-                              const char* data) {
-            return std::string(R"({"name": ")") + name + R"(", "components": [
+// Leaderboard ranges that break their limits are named; a board within them passes.
+TEST_F(BrokenContent, LeaderboardRangesOutsideTheirLimitsAreNamed) {
+    const auto board = [](const char* name, const char* manager, const char* ui, const char* data) {
+        return std::string(R"({"name": ")") + name + R"(", "components": [
             {"type": "Vintrel.Gameplay.Leaderboard.LeaderboardData", "fields": )" +
-                   data + R"(},
+               data + R"(},
             {"type": "Vintrel.Gameplay.Leaderboard.LeaderboardUI", "fields": )" +
-                   ui + R"(},
+               ui + R"(},
             {"type": "Vintrel.Gameplay.Leaderboard.LeaderboardManager", "fields": )" +
-                   manager + "}]}";
-        };
-        const char* pools = R"({"names": ["Ada"], "flags": ["flags/a.png"]})";
-        std::filesystem::create_directories(root_ / "flags");
-        std::filesystem::copy_file(
-            std::filesystem::path(VINTREL_SOURCE_DIR) / "content/sprites/flags/amberlee.png",
-            root_ / "flags/a.png");
-        Write("build.json", R"({"scenes": ["scenes/board.json"]})");
-        Write("scenes/board.json",
-              "{\"objects\": [" +
-                  board("Good",
-                        R"({"initialRankConstraints": {"minInitialRank": 10, "maxInitialRank": 10},
+               manager + "}]}";
+    };
+    const char* pools = R"({"names": ["Ada"], "flags": ["flags/a.png"]})";
+    std::filesystem::create_directories(root_ / "flags");
+    std::filesystem::copy_file(
+        std::filesystem::path(VINTREL_SOURCE_DIR) / "content/sprites/flags/amberlee.png",
+        root_ / "flags/a.png");
+    Write("build.json", R"({"scenes": ["scenes/board.json"]})");
+    Write("scenes/board.json",
+          "{\"objects\": [" +
+              board("Good",
+                    R"({"initialRankConstraints": {"minInitialRank": 10, "maxInitialRank": 10},
                         "rankChangeConstraints": {"minRankChange": 4, "maxRankChange": 4}})",
-                        "{}", pools) +
-                  "," +
-                  board("Crossed",
-                        R"({"initialRankConstraints": {"minInitialRank": 50, "maxInitialRank": 20},
+                    "{}", pools) +
+              "," +
+              board("Crossed",
+                    R"({"initialRankConstraints": {"minInitialRank": 50, "maxInitialRank": 20},
                         "rankChangeConstraints": {"minRankChange": 3, "maxRankChange": 9}})",
-                        "{}", pools) +
-                  "," +
-                  board("Slot",
-                        R"({"initialRankConstraints": {"minInitialRank": 0, "maxInitialRank": 9},
+                    "{}", pools) +
+              "," +
+              board("Slot",
+                    R"({"initialRankConstraints": {"minInitialRank": 0, "maxInitialRank": 9},
                         "rankChangeConstraints": {"minRankChange": 9, "maxRankChange": 5}})",
-                        R"({"playerRowPosition": 9})", R"({"names": [], "flags": []})") +
-                  "]}");
-        const RunResult r = Levels("check --content " + root_.string());
-        EXPECT_EQ(r.status, 1) << r.output;
-        const std::string crossed =
-            "content/scenes/board.json: object 'Crossed', component "
-            "'Vintrel.Gameplay.Leaderboard.LeaderboardManager': ";
-        const std::string slot =
-            "content/scenes/board.json: object 'Slot', component "
-            "'Vintrel.Gameplay.Leaderboard.";
-        for (const std::string& expected :
-             {crossed + "initialRankConstraints: minInitialRank 50 is above maxInitialRank 20",
-              crossed + "rankChangeConstraints: minRankChange 3 is below 4",
-              slot + "LeaderboardManager': initialRankConstraints: minInitialRank 0 would start",
-              slot + "LeaderboardManager': rankChangeConstraints: minRankChange 9 is above "
-                     "maxRankChange 5",
-              slot + "LeaderboardManager': the LeaderboardUI's playerRowPosition is 9",
-              slot + "LeaderboardUI': playerRowPosition 9 is not one of the view's slots 1 to "
-                     "maxRowsInView (7)",
-              slot + "LeaderboardData': names is empty",
-              slot + "LeaderboardData': flags is empty"}) {
-            EXPECT_NE(r.output.find(expected), std::string::npos) << expected << "\n" << r.output;
-        }
-        EXPECT_EQ(r.output.find("'Good'"), std::string::npos) << r.output;
+                    R"({"playerRowPosition": 9})", R"({"names": [], "flags": []})") +
+              "]}");
+    const RunResult r = Levels("check --content " + root_.string());
+    EXPECT_EQ(r.status, 1) << r.output;
+    const std::string crossed =
+        "content/scenes/board.json: object 'Crossed', component "
+        "'Vintrel.Gameplay.Leaderboard.LeaderboardManager': ";
+    const std::string slot =
+        "content/scenes/board.json: object 'Slot', component "
+        "'Vintrel.Gameplay.Leaderboard.";
+    for (const std::string& expected :
+         {crossed + "initialRankConstraints: minInitialRank 50 is above maxInitialRank 20",
+          crossed + "rankChangeConstraints: minRankChange 3 is below 4",
+          slot + "LeaderboardManager': initialRankConstraints: minInitialRank 0 would start",
+          slot + "LeaderboardManager': rankChangeConstraints: minRankChange 9 is above "
+                 "maxRankChange 5",
+          slot + "LeaderboardManager': the LeaderboardUI's playerRowPosition is 9",
+          slot + "LeaderboardUI': playerRowPosition 9 is not one of the view's slots 1 to "
+                 "maxRowsInView (7)",
+          slot + "LeaderboardData': names is empty", slot + "LeaderboardData': flags is empty"}) {
+        EXPECT_NE(r.output.find(expected), std::string::npos) << expected << "\n" << r.output;
     }
+    EXPECT_EQ(r.output.find("'Good'"), std::string::npos) << r.output;
+}
 
 }  // namespace
