@@ -120,8 +120,18 @@ PreferenceStore& PreferenceStore::operator=(PreferenceStore&&) noexcept = defaul
 
 PreferenceStore::~PreferenceStore() {
     if (db_ && !pending_.empty()) {
+        // What the handlers tell may already be gone (a banner, a log): the last word goes to
+        // standard error.
+        options_.onProblem = nullptr;
+        options_.onUnavailable = nullptr;
+        options_.onWrittenAgain = nullptr;
         try {
-            WritePending();
+            if (!WritePending()) {
+                std::fprintf(stderr,
+                             "vintrel: preference store %s: the changes kept in memory are lost "
+                             "(the file still cannot take them)\n",
+                             file_.c_str());
+            }
         } catch (...) {  // NOLINT(bugprone-empty-catch): a destructor has no one to tell
         }
     }

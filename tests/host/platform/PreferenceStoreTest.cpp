@@ -270,11 +270,15 @@ TEST_F(UnavailableStoreTest, WritesTheFileCannotTakeAreKeptToldOnceAndWrittenAtT
 TEST_F(UnavailableStoreTest, TheLastChanceIsTheEndOfTheStore) {
     {
         std::optional<PreferenceStore> store = OpenWithHandlers();
-        Vintrel::Testing::FullDisk full;
+        OtherProgram writer(file, "BEGIN IMMEDIATE");
         store->SetInt("player_currency", 7);
+        ::testing::internal::CaptureStderr();
         store.reset();
+        EXPECT_THAT(::testing::internal::GetCapturedStderr(),
+                    AllOf(HasSubstr(file.string()), HasSubstr("kept in memory are lost")))
+            << "said at the end, where the handlers may be gone";
     }
-    EXPECT_EQ(OnDisk(file, "player_currency"), "absent") << "the disk was still full";
+    EXPECT_EQ(OnDisk(file, "player_currency"), "absent") << "the file was still locked";
     {
         PreferenceStore store = OpenWithHandlers();
         {
