@@ -18,6 +18,6 @@ void CherryCollectiblePartMachine::AddPart(CollectibleController& collectibleCon
 
 void CherryCollectiblePartMachine::Describe(Host::Description<CherryCollectiblePartMachine>& d) {
     DescribeMachine(d);
-    d.Field("cherrySpawnPoint", &CherryCollectiblePartMachine::cherrySpawnPoint);
+    d.Field("cherrySpawnPoint", &CherryCollectiblePartMachine::cherrySpawnPoint).Required();
     d.Field("cherryPrefab", &CherryCollectiblePartMachine::cherryPrefab);
 }

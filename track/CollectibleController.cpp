@@ -154,19 +154,19 @@ void CollectibleController::CollectibleUpgrade::Describe(Host::Description<Colle
 void CollectibleController::Describe(Host::Description<CollectibleController>& d) {
     d.Field("partsHolder", &CollectibleController::partsHolder);
     d.Heading("Ice Cream");
-    d.Field("iceCreamPart", &CollectibleController::iceCreamPart);
+    d.Field("iceCreamPart", &CollectibleController::iceCreamPart).Required();
     d.Heading("Custard Part");
-    d.Field("custardPart", &CollectibleController::custardPart);
+    d.Field("custardPart", &CollectibleController::custardPart).Required();
     d.Field("custardMaxHeight", &CollectibleController::custardMaxHeight);
     d.Heading("Toppings Part");
-    d.Field("toppingsPart", &CollectibleController::toppingsPart);
+    d.Field("toppingsPart", &CollectibleController::toppingsPart).Required();
     d.Field("maxToppingsAmount", &CollectibleController::maxToppingsAmount);
     d.Field("toppingPrefabs", &CollectibleController::toppingPrefabs);
     d.Field("minimumToppingHeight", &CollectibleController::minimumToppingHeight);
     d.Heading("Cherry Part");
-    d.Field("cherryPart", &CollectibleController::cherryPart);
+    d.Field("cherryPart", &CollectibleController::cherryPart).Required();
     d.Heading("Spoon Part");
-    d.Field("spoonPart", &CollectibleController::spoonPart);
+    d.Field("spoonPart", &CollectibleController::spoonPart).Required();
     d.Heading("Upgrades");
     d.Field("collectibleUpgrades", &CollectibleController::collectibleUpgrades);
 }

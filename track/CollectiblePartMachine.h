@@ -29,7 +29,7 @@ protected:
     static void DescribeMachine(Vintrel::Host::Description<Owner>& d) {
         d.Field("collectiblePartType", &CollectiblePartMachine::collectiblePartType);
         d.Field("priceIncrease", &CollectiblePartMachine::priceIncrease);
-        d.Field("priceEffectSpawner", &CollectiblePartMachine::priceEffectSpawner);
+        d.Field("priceEffectSpawner", &CollectiblePartMachine::priceEffectSpawner).Required();
     }
 
     void OnTriggerEnter(Vintrel::Host::Collider& other) override;

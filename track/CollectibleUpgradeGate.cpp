@@ -12,5 +12,5 @@ void CollectibleUpgradeGate::OnTriggerEnter(Vintrel::Host::Collider& other) {
 }
 
 void CollectibleUpgradeGate::Describe(Vintrel::Host::Description<CollectibleUpgradeGate>& d) {
-    d.Field("priceEffectSpawner", &CollectibleUpgradeGate::priceEffectSpawner);
+    d.Field("priceEffectSpawner", &CollectibleUpgradeGate::priceEffectSpawner).Required();
 }

@@ -10,7 +10,7 @@ void DecisionGate::OnTriggerEnter(Host::Collider& other) {
 }
 
 void DecisionGate::Describe(Host::Description<DecisionGate>& d) {
-    d.Field("priceEffectSpawner", &DecisionGate::priceEffectSpawner);
+    d.Field("priceEffectSpawner", &DecisionGate::priceEffectSpawner).Required();
 }
 
 }  // namespace Vintrel::Gameplay::DecisionGates

@@ -34,6 +34,6 @@ Host::Mesh* IceCreamCollectiblePartMachine::GetIceCreamMesh(const Host::GameObje
 void IceCreamCollectiblePartMachine::Describe(
     Host::Description<IceCreamCollectiblePartMachine>& d) {
     DescribeMachine(d);
-    d.Field("iceCreamSpawnPoint", &IceCreamCollectiblePartMachine::iceCreamSpawnPoint);
+    d.Field("iceCreamSpawnPoint", &IceCreamCollectiblePartMachine::iceCreamSpawnPoint).Required();
     d.Field("iceCreamPrefabs", &IceCreamCollectiblePartMachine::iceCreamPrefabs);
 }

@@ -54,9 +54,9 @@ void SellGate::OnTriggerEnter(Host::Collider& other) {
 
 void SellGate::Describe(Host::Description<SellGate>& d) {
     d.Heading("Components");
-    d.Field("priceEffectSpawner", &SellGate::priceEffectSpawner);
+    d.Field("priceEffectSpawner", &SellGate::priceEffectSpawner).Required();
     d.Field("conveyorMesh", &SellGate::conveyorMesh);
-    d.Field("conveyorEnd", &SellGate::conveyorEnd);
+    d.Field("conveyorEnd", &SellGate::conveyorEnd).Required();
     d.Heading("Settings");
     d.Field("priceDecrease", &SellGate::priceDecrease);
     d.Field("conveyorSpeed", &SellGate::conveyorSpeed);

@@ -55,8 +55,8 @@ void TeenObstacle::OnTriggerEnter(Host::Collider& other) {
 
 void TeenObstacle::Describe(Host::Description<TeenObstacle>& d) {
     d.Heading("Components");
-    d.Field("animator", &TeenObstacle::animator);
+    d.Field("animator", &TeenObstacle::animator).Required();
     d.Heading("Settings");
     d.Field("priceDecrease", &TeenObstacle::priceDecrease);
-    d.Field("hand", &TeenObstacle::hand);
+    d.Field("hand", &TeenObstacle::hand).Required();
 }
