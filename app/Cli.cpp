@@ -27,6 +27,16 @@ void PrintHelp(std::ostream& out) {
     }
 }
 
+// A command whose output did not reach standard output (a full disk, a closed pipe) has
+// failed, whatever it returned.
+int FinishOutput(std::string_view command, int status) {
+    std::cout.flush();
+    if (std::cout.good() && std::fflush(stdout) == 0 && !std::ferror(stdout))
+        return status;
+    std::cerr << "vintrel " << command << ": could not write to standard output\n";
+    return status == 0 ? 1 : status;
+}
+
 }  // namespace
 
 void SetPlayCommand(Command command) {
@@ -50,15 +60,16 @@ int RunCli(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     if (args.empty() || args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
         PrintHelp(std::cout);
-        return args.empty() ? 2 : 0;
+        return FinishOutput("--help", args.empty() ? 2 : 0);
     }
     if (args[0] == "--version") {
         std::cout << "vintrel " VINTREL_VERSION "\n";
-        return 0;
+        return FinishOutput("--version", 0);
     }
     for (const Command& c : AllCommands()) {
         if (c.name == args[0]) {
-            return c.run(std::span<const std::string>(args).subspan(1));
+            const int status = c.run(std::span<const std::string>(args).subspan(1));
+            return FinishOutput(c.name, status);
         }
     }
     std::cerr << "vintrel: unknown command '" << args[0] << "' (try vintrel --help)\n";

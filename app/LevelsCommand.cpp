@@ -192,12 +192,8 @@ int RunLevels(std::span<const std::string> args, std::ostream& out, std::ostream
     if (allFiles) {
         try {
             const Host::BuildList list = Host::BuildList::Read(*content);
-            for (const auto* entries : {&list.entries(), &list.screens()}) {
-                for (const auto& e : *entries) {
-                    if (!Host::FileExists(*content / e.path))
-                        messages.push_back("content/build.json: no scene file '" + e.path + "'");
-                }
-            }
+            for (std::string& m : list.Problems(*content))
+                messages.push_back(std::move(m));
         } catch (const Host::SceneFileError& e) {
             messages.insert(messages.end(), e.messages().begin(), e.messages().end());
         }

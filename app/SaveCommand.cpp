@@ -1,5 +1,6 @@
 #include "app/SaveCommand.h"
 
+#include <filesystem>
 #include <iostream>
 #include <iterator>
 #include <new>
@@ -24,6 +25,10 @@ int UsageError(std::ostream& err, std::string_view problem) {
 }
 
 int DumpFile(const std::string& file, std::ostream& out) {
+    // A device or a pipe (/dev/zero) may never end: only a regular file is read.
+    if (std::error_code ec;
+        std::filesystem::exists(file, ec) && !std::filesystem::is_regular_file(file, ec))
+        throw Host::PlatformError(file + ": not a regular file, so it is no save file");
     const std::string bytes = Host::ReadFile(file);
     const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
     const Host::Nrbf::Dictionary save = Host::Nrbf::ReadSave({data, bytes.size()}, file);

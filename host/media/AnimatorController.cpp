@@ -1,7 +1,9 @@
 #include "host/media/AnimatorController.h"
 
-#include <nlohmann/json.hpp>
+#include <optional>
 #include <stdexcept>
+
+#include "host/scenefile/Json.h"
 
 namespace Vintrel::Host {
 
@@ -15,7 +17,7 @@ const AnimatorState* AnimatorController::FindState(std::string_view name) const 
 
 namespace {
 
-using nlohmann::json;
+using json = Json;
 
 struct Reader {
     const std::string& path;
@@ -39,10 +41,14 @@ struct Reader {
 
 std::unique_ptr<AnimatorController> AnimatorController::Load(const std::string& path,
                                                              std::string_view bytes) {
-    const json root = json::parse(bytes, nullptr, false);
+    std::string error;
+    const std::optional<json> parsed = ParseJson(bytes, error);
+    if (!parsed)
+        throw std::runtime_error(path + ": " + error);
+    const json& root = *parsed;
     const Reader r{path};
-    if (root.is_discarded() || !root.is_object())
-        throw std::runtime_error(path + ": not a JSON object");
+    if (!root.is_object())
+        throw std::runtime_error(path + ": expected a JSON object, got " + Quote(root));
     auto c = std::make_unique<AnimatorController>();
     c->SetAssetPath(path);
     if (!root.contains("states") || !root["states"].is_array() || root["states"].empty())

@@ -1,7 +1,9 @@
 #include "host/media/Material.h"
 
-#include <nlohmann/json.hpp>
+#include <optional>
 #include <stdexcept>
+
+#include "host/scenefile/Json.h"
 
 namespace Vintrel::Host {
 
@@ -16,23 +18,22 @@ std::unique_ptr<Material> Material::Copy() const {
 }
 
 std::unique_ptr<Material> Material::Load(const std::string& path, std::string_view bytes) {
-    const auto json = nlohmann::json::parse(bytes, nullptr, false);
-    if (json.is_discarded() || !json.is_object())
-        throw std::runtime_error(path + ": not a JSON object");
+    std::string error;
+    const std::optional<Json> parsed = ParseJson(bytes, error);
+    if (!parsed)
+        throw std::runtime_error(path + ": " + error);
+    const Json& json = *parsed;
+    if (!json.is_object())
+        throw std::runtime_error(path + ": expected a JSON object, got " + Quote(json));
     auto m = std::make_unique<Material>();
     m->SetAssetPath(path);
     for (const auto& [key, value] : json.items()) {
         if (key == "color") {
-            if (!value.is_array() || value.size() < 3 || value.size() > 4)
-                throw std::runtime_error(path + ": \"color\" must be [r, g, b] or [r, g, b, a]");
-            float c[4] = {1, 1, 1, 1};
-            for (std::size_t i = 0; i < value.size(); ++i) {
-                if (!value[i].is_number())
-                    throw std::runtime_error(path +
-                                             ": \"color\" holds a value that is not a number");
-                c[i] = value[i].get<float>();
-            }
-            m->color = {c[0], c[1], c[2], c[3]};
+            const std::optional<Color> c = ColorFromJson(value);
+            if (!c)
+                throw std::runtime_error(path + ": \"color\" must be " + kColorForms + ", got " +
+                                         Quote(value));
+            m->color = *c;
         } else if (key == "texture") {
             if (!value.is_string())
                 throw std::runtime_error(path + ": \"texture\" must be a path string");

@@ -31,10 +31,16 @@ BuildList BuildList::Read(const std::filesystem::path& contentRoot,
             }
             BuildListEntry e{s.get<std::string>(),
                              std::filesystem::path(s.get<std::string>()).stem()};
-            // A file too large to load keeps its stem; loading it says what is wrong.
-            if (FileExists(contentRoot / e.path) && !ContentFileTooLarge(contentRoot / e.path)) {
-                std::string ignored;
-                std::optional<Json> scene = ParseJson(ReadFile(contentRoot / e.path), ignored);
+            // A scene that cannot be read, parsed or held (too large) keeps its stem here: its
+            // own error shows when it is loaded or checked, and blocks only that scene.
+            if (std::error_code ec; std::filesystem::is_regular_file(contentRoot / e.path, ec) &&
+                                    !ContentFileTooLarge(contentRoot / e.path)) {
+                std::string text, ignored;
+                try {
+                    text = ReadFile(contentRoot / e.path);
+                } catch (const std::exception&) {
+                }
+                std::optional<Json> scene = ParseJson(text, ignored);
                 if (scene && scene->is_object() && scene->contains("name") &&
                     (*scene)["name"].is_string() && !(*scene)["name"].get<std::string>().empty())
                     e.name = (*scene)["name"].get<std::string>();
@@ -60,6 +66,47 @@ BuildList BuildList::Read(const std::filesystem::path& contentRoot,
     if (!errors.empty())
         throw SceneFileError(std::move(errors));
     return BuildList(std::move(entries), std::move(screens));
+}
+
+std::vector<std::string> BuildList::Problems(const std::filesystem::path& contentRoot,
+                                             std::string_view displayPrefix) const {
+    const std::string display = std::string(displayPrefix) + "build.json";
+    std::vector<std::string> out;
+    if (entries_.empty())
+        out.push_back(display + ": \"scenes\" names no scene, so there is nothing to play");
+    auto check = [&](const BuildListEntry& e, const char* what, std::size_t i) {
+        const std::string at =
+            display + ": " + what + " " + std::to_string(i) + " ('" + e.path + "'): ";
+        const std::filesystem::path file = contentRoot / e.path;
+        std::error_code ec;
+        if (!std::filesystem::exists(file, ec)) {
+            out.push_back(display + ": no scene file '" + e.path + "'");
+            return;
+        }
+        if (!std::filesystem::is_regular_file(file, ec)) {
+            out.push_back(at + "not a file");
+            return;
+        }
+        std::string text, error;
+        try {
+            text = ReadFile(file);
+        } catch (const std::exception& x) {
+            out.push_back(at + x.what());
+            return;
+        }
+        const std::optional<Json> doc = ParseJson(text, error);
+        if (!doc)
+            return;  // the scene's own check names what is wrong
+        if (doc->is_object() && doc->contains("template"))
+            out.push_back(at + "a template, not a scene");
+        else if (doc->is_object() && doc->contains("type") && !doc->contains("objects"))
+            out.push_back(at + "a data asset, not a scene");
+    };
+    for (std::size_t i = 0; i < entries_.size(); ++i)
+        check(entries_[i], "scene", i);
+    for (std::size_t i = 0; i < screens_.size(); ++i)
+        check(screens_[i], "screen", i);
+    return out;
 }
 
 const BuildListEntry* BuildList::At(int buildIndex) const {

@@ -31,6 +31,11 @@ public:
     static BuildList Read(const std::filesystem::path& contentRoot,
                           std::string_view displayPrefix = "content/");
 
+    // What keeps the list from being played, one line each: no scenes at all, an entry that
+    // is missing, a directory, unreadable, a template or a data asset.
+    std::vector<std::string> Problems(const std::filesystem::path& contentRoot,
+                                      std::string_view displayPrefix = "content/") const;
+
     int count() const { return static_cast<int>(entries_.size()); }
     const BuildListEntry* At(int buildIndex) const;
     // -1 when no scene has that name.

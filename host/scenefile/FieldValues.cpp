@@ -31,40 +31,8 @@ std::optional<Vector3> AsVector3(const Json& v) {
     return Vector3{*x, *y, *z};
 }
 
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 std::optional<Color> AsColor(const Json& v) {
-    if (v.is_array() && (v.size() == 3 || v.size() == 4)) {
-        float c[4] = {1, 1, 1, 1};
-        for (std::size_t i = 0; i < v.size(); ++i) {
-            auto f = AsFloat(v[i]);
-            if (!f)
-                return std::nullopt;
-            c[i] = *f;
-        }
-        return Color{c[0], c[1], c[2], c[3]};
-    }
-    if (!v.is_string())
-        return std::nullopt;
-    const std::string& s = v.get_ref<const std::string&>();
-    if ((s.size() != 7 && s.size() != 9) || s[0] != '#')
-        return std::nullopt;
-    float c[4] = {1, 1, 1, 1};
-    for (std::size_t i = 1, k = 0; i < s.size(); i += 2, ++k) {
-        const int hi = HexDigit(s[i]), lo = HexDigit(s[i + 1]);
-        if (hi < 0 || lo < 0)
-            return std::nullopt;
-        c[k] = static_cast<float>(hi * 16 + lo) / 255.0f;
-    }
-    return Color{c[0], c[1], c[2], c[3]};
+    return ColorFromJson(v);
 }
 
 std::optional<std::int32_t> AsInt(const Json& v) {

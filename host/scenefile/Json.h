@@ -2,19 +2,32 @@
 // JSON reading shared by the scene, template and asset files: parsing with a message that
 // names the line and column, and short renderings of values for error messages.
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include <nlohmann/json.hpp>
 
+#include "core/Color.h"
+
 namespace Vintrel::Host {
 
 // Keys keep the order of the file, so that messages come in the order a designer reads.
 using Json = nlohmann::ordered_json;
 
+// Deeper nesting than this is refused: no reader or checker ever walks a deeper document.
+inline constexpr std::size_t kMaxJsonDepth = 256;
+
 // The parsed document, or nullopt with `error` set to "malformed JSON at line L, column C: ...".
+// Every mistake the parser finds comes back this way (bad syntax, a number out of range such
+// as 1e400, nesting deeper than kMaxJsonDepth); it throws nothing.
 std::optional<Json> ParseJson(std::string_view text, std::string& error);
+
+// A colour as every content file writes one: [r, g, b], [r, g, b, a] (0 to 1) or "#rrggbb" /
+// "#rrggbbaa"; nullopt for anything else.
+std::optional<Color> ColorFromJson(const Json& value);
+inline constexpr const char* kColorForms = "[r, g, b], [r, g, b, a] or \"#rrggbb[aa]\"";
 
 // The value as it stands in the file, shortened: "fast" (with quotes), 12, [1,2], {...}.
 std::string Quote(const Json& value);

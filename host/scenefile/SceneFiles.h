@@ -23,10 +23,10 @@
 #include "host/World.h"
 #include "host/WorldService.h"
 #include "host/scenefile/AssetStore.h"
+#include "host/scenefile/CheckedScene.h"
 #include "host/scenefile/EventWiring.h"
 #include "host/scenefile/SceneChecker.h"
 #include "host/scenefile/SceneFileError.h"
-#include "host/scenefile/CheckedScene.h"
 
 namespace Vintrel::Host {
 

@@ -261,4 +261,20 @@ TEST_F(BrokenContent, LeaderboardRangesOutsideTheirLimitsAreNamed) {
     EXPECT_EQ(r.output.find("'Good'"), std::string::npos) << r.output;
 }
 
+TEST_F(BrokenContent, ABuildListThatCannotBePlayedAndANumberOutOfRangeAreNamed) {
+    Write("build.json", R"({"scenes": ["scenes/good.json", "templates/ok.json", "scenes"]})");
+    Write("scenes/good.json", R"({"objects": [{"name": "A"}]})");
+    Write("templates/ok.json", R"({"template": {"name": "Ok"}})");
+    Write("scenes/huge.json", R"({"objects": [{"name": "A", "position": [1e400, 0, 0]}]})");
+    const RunResult r = Levels("check --content " + root_.string());
+    EXPECT_EQ(r.status, 1) << r.output;
+    for (const char* expected :
+         {"content/build.json: scene 1 ('templates/ok.json'): a template, not a scene",
+          "content/build.json: scene 2 ('scenes'): not a file",
+          "content/scenes/huge.json: malformed JSON at line 1, column 41: number overflow "
+          "parsing '1e400'",
+          "vintrel levels: 3 errors in 1 of 3 files"})
+        EXPECT_NE(r.output.find(expected), std::string::npos) << expected << "\n" << r.output;
+}
+
 }  // namespace

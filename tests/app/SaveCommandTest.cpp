@@ -77,6 +77,14 @@ TEST_F(SaveCommand, DumpOfABrokenFileIsOneLineOnStandardError) {
     const Outcome missing = Vintrel("dump " + Quoted(dir / "none.sav"));
     EXPECT_EQ(missing.exit, 1);
     EXPECT_EQ(std::count(missing.err.begin(), missing.err.end(), '\n'), 1) << missing.err;
+
+    // A device that never ends, and a directory, are refused before anything is read.
+    for (const std::string& device : {std::string("/dev/zero"), dir.path().string()}) {
+        const Outcome o = Vintrel("dump " + Quoted(device));
+        EXPECT_EQ(o.exit, 1) << device;
+        EXPECT_EQ(o.err,
+                  "vintrel save: " + device + ": not a regular file, so it is no save file\n");
+    }
 }
 
 // A 3 KB list that claims 2^31 - 1 names once ended the command with an uncaught bad_alloc.

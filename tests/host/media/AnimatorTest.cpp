@@ -116,6 +116,8 @@ TEST(AnimatorControllerLoadTest, NamesTheStateThatDoesNotExist) {
          "c.controller: transition 0: \"to\" is missing"},
         {R"({"states": [{"name": "A", "duration": -1}]})",
          "c.controller: state 0: \"duration\" must be"},
+        {"{\"states\": [\n  {\"name\": \"A\",}]}",
+         "c.controller: malformed JSON at line 2, column"},
     };
     for (auto [text, message] : bad) {
         try {

@@ -170,9 +170,27 @@ TEST(MaterialLoadTest, RefusesWhatAMaterialFileCannotHold) {
     const auto m = Material::Load("m.material", R"({"texture": "sprites/belt.png"})");
     EXPECT_EQ(m->texturePath, "sprites/belt.png");
     EXPECT_EQ(m->color, Color::White());
-    for (const char* text :
-         {"[1]", R"({"color": [1, 2]})", R"({"colour": [1, 1, 1]})", R"({"texture": 3})", "{"}) {
-        EXPECT_THROW(Material::Load("m.material", text), std::runtime_error) << text;
+    // Colours take the forms scene files take.
+    EXPECT_EQ(Material::Load("m.material", R"({"color": "#ffcc88"})")->color,
+              (Color{1, 0.8f, 136 / 255.0f, 1}));
+    EXPECT_EQ(Material::Load("m.material", R"({"color": [0.5, 0.5, 0.5]})")->color,
+              (Color{0.5f, 0.5f, 0.5f, 1}));
+    const std::pair<const char*, const char*> bad[] = {
+        {"[1]", "m.material: expected a JSON object, got [1]"},
+        {R"({"color": [1, 2]})", "m.material: \"color\" must be [r, g, b], [r, g, b, a] or"},
+        {R"({"color": "#ffcc8"})", "m.material: \"color\" must be"},
+        {R"({"colour": [1, 1, 1]})", "m.material: unknown key \"colour\""},
+        {R"({"texture": 3})", "m.material: \"texture\" must be"},
+        {"{\n  \"color\": [1, 1,]\n}", "m.material: malformed JSON at line 2, column 18"},
+        {R"({"color": [1e400, 1, 1]})", "m.material: malformed JSON at line 1, column 12"},
+    };
+    for (auto [text, message] : bad) {
+        try {
+            Material::Load("m.material", text);
+            ADD_FAILURE() << "accepted " << text;
+        } catch (const std::runtime_error& e) {
+            EXPECT_EQ(std::string(e.what()).rfind(message, 0), 0u) << e.what();
+        }
     }
 }
 

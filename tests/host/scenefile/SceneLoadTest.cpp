@@ -115,6 +115,20 @@ const char* kTemplateA =
 const char* kTemplateB =
     R"({"template": {"name": "B", "children": [{"template": "templates/a.json"}]}})";
 
+// Nesting far deeper than any reader may walk: a chain of children, and a value.
+std::string DeepChildren(int depth) {
+    std::string s = R"({"objects": [)";
+    for (int i = 0; i < depth; ++i)
+        s += R"({"name": "A", "children": [)";
+    for (int i = 0; i < depth; ++i)
+        s += "]}";
+    return s + "]}";
+}
+const std::string kDeepChildren = DeepChildren(7000);
+const std::string kDeepValue =
+    R"({"objects": [{"name": "A", "components": [{"type": "Demo.Mover", "fields": {"rows": )" +
+    std::string(100000, '[') + std::string(100000, ']') + "}}]}]}";
+
 class BrokenFiles : public SceneFixture, public ::testing::WithParamInterface<BrokenCase> {};
 
 TEST_P(BrokenFiles, GiveTheNamedMessageAndLoadNothing) {
@@ -190,6 +204,15 @@ INSTANTIATE_TEST_SUITE_P(
             "component 'Demo.Counter' has no method 'Nope'"},
         BrokenCase{"malformed JSON", R"({"objects": [{"name": "A",}]})",
                    "content/scenes/broken.json: malformed JSON at line 1, column"},
+        BrokenCase{"number out of range", SCENE(R"({"speed": 1e400})", ""),
+                   "content/scenes/broken.json: malformed JSON at line 1, column 91: number "
+                   "overflow parsing '1e400'"},
+        BrokenCase{"deep children", kDeepChildren.c_str(),
+                   "content/scenes/broken.json: malformed JSON at line 1, column 3443: nested "
+                   "more than 256 lists and objects deep"},
+        BrokenCase{"deep value", kDeepValue.c_str(),
+                   "content/scenes/broken.json: malformed JSON at line 1, column 335: nested more "
+                   "than 256 lists and objects deep"},
         BrokenCase{
             "template cycle",
             R"({"objects": [{"template": "templates/good.json"}, {"template": "templates/a.json"}]})",

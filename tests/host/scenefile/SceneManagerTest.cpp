@@ -159,4 +159,30 @@ TEST(BuildListFile, MistakesInTheScreensListAreNamed) {
 }
 
 }  // namespace
+TEST(BuildListFile, AnUnreadableSceneBlocksOnlyItselfAndWhatCannotBePlayedIsNamed) {
+    ContentDir content;
+    content.Write("build.json", R"({"scenes": ["scenes/a.json", "scenes/huge.json",
+        "templates/t.json", "scenes"], "screens": ["data/note.json"]})");
+    content.Write("scenes/a.json", R"({"name": "Level A", "objects": []})");
+    content.Write("scenes/huge.json",
+                  R"({"name": "Huge", "objects": [{"name": "X", "position": [1e400, 0, 0]}]})");
+    content.Write("templates/t.json", R"({"template": {"name": "T"}})");
+    content.Write("data/note.json", R"({"type": "Demo.Note"})");
+    const BuildList list = BuildList::Read(content.root());
+    ASSERT_EQ(list.count(), 4);
+    EXPECT_EQ(list.At(0)->name, "Level A");
+    EXPECT_EQ(list.At(1)->name, "huge") << "a scene that does not parse keeps its stem";
+    const std::vector<std::string> expected = {
+        "content/build.json: scene 2 ('templates/t.json'): a template, not a scene",
+        "content/build.json: scene 3 ('scenes'): not a file",
+        "content/build.json: screen 0 ('data/note.json'): a data asset, not a scene",
+    };
+    EXPECT_EQ(list.Problems(content.root()), expected);
+
+    content.Write("build.json", R"({"scenes": []})");
+    EXPECT_EQ(BuildList::Read(content.root()).Problems(content.root()),
+              std::vector<std::string>{
+                  "content/build.json: \"scenes\" names no scene, so there is nothing to play"});
+}
+
 }  // namespace SceneFileTests
