@@ -87,6 +87,8 @@ std::vector<std::string> BuildList::Problems(const std::filesystem::path& conten
             out.push_back(at + "not a file");
             return;
         }
+        if (ContentFileTooLarge(file))
+            return;  // the scene's own check says so
         std::string text, error;
         try {
             text = ReadFile(file);
