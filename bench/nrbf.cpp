@@ -3,6 +3,7 @@
 // --nrbf-save writes the benchmarked file to PATH first, so that scripts/bench-nrbf-peer.sh can
 // time the peer on the very same bytes.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <cstring>
 #include <fstream>
@@ -57,6 +58,12 @@ BENCHMARK(BM_WriteSave)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Keep freed memory in the process from one iteration to the next, as the peer's
+    // garbage-collected heap does: otherwise the allocator hands the pages of one read back to
+    // the kernel and the next read pays for zeroing them again, and the figures would measure
+    // that rather than the codec.
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
     std::vector<char*> args;
     for (int i = 0; i < argc; ++i) {
         constexpr const char* kFlag = "--nrbf-save=";

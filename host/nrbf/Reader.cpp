@@ -228,7 +228,8 @@ private:
     void PushDict(std::uint32_t index) {
         const Node& node = g_.nodes[index];
         if ((flags_[index] & kActive) != 0)
-            Fail(node.offset, "reference cycle through object id " + std::to_string(node.id));
+            Fail(node.offset,
+                 "reference cycle through object id " + std::to_string(g_.nodeById.IdOf(index)));
         if (frames_.size() >= kMaxDepth) {
             Fail(node.offset,
                  "dictionaries nest deeper than " + std::to_string(kMaxDepth) + " levels");
@@ -349,8 +350,10 @@ private:
     void CheckOrphans() const {
         for (std::size_t i = 0; i < g_.nodes.size(); ++i) {
             if ((flags_[i] & kVisited) == 0) {
-                Fail(g_.nodes[i].offset, "object id " + std::to_string(g_.nodes[i].id) +
-                                             " is never referenced (an orphan record)");
+                Fail(g_.nodes[i].offset,
+                     "object id " +
+                         std::to_string(g_.nodeById.IdOf(static_cast<std::uint32_t>(i))) +
+                         " is never referenced (an orphan record)");
             }
         }
     }

@@ -56,11 +56,10 @@ struct Slot {
 struct Node {
     enum class Kind : std::uint8_t { Class, String, StringArray, ObjectArray };
     Kind kind;
-    std::uint32_t offset;
-    std::int32_t id;
-    std::uint32_t info;   // Class: index into RecordGraph::layouts; arrays: declared length
-    std::uint32_t first;  // Class and arrays: first slot; String: where its text starts
-    std::uint32_t count;  // Class and arrays: slots (null runs compressed); String: bytes
+    std::uint32_t offset;  // its id is kept only in the NodeIndex (see NodeIndex::IdOf)
+    std::uint32_t info;    // Class: index into RecordGraph::layouts; arrays: declared length
+    std::uint32_t first;   // Class and arrays: first slot; String: where its text starts
+    std::uint32_t count;   // Class and arrays: slots (null runs compressed); String: bytes
 };
 
 // How much memory one read may take, counted in bytes of what it keeps and copies: a fixed
@@ -97,9 +96,11 @@ public:
     T& operator[](std::size_t i) { return chunks_[i >> kShift][i & kMask]; }
     const T& operator[](std::size_t i) const { return chunks_[i >> kShift][i & kMask]; }
     void push_back(const T& value) {
-        if ((size_ & kMask) == 0)
+        if ((size_ & kMask) == 0) {
             chunks_.push_back(std::make_unique_for_overwrite<T[]>(kChunk));
-        chunks_.back()[size_ & kMask] = value;
+            last_ = chunks_.back().get();
+        }
+        last_[size_ & kMask] = value;
         ++size_;
     }
 
@@ -108,6 +109,7 @@ private:
     static constexpr std::size_t kChunk = std::size_t{1} << kShift;
     static constexpr std::size_t kMask = kChunk - 1;
     std::vector<std::unique_ptr<T[]>> chunks_;
+    T* last_ = nullptr;
     std::size_t size_ = 0;
 };
 
@@ -146,6 +148,23 @@ public:
             }
         }
         return duplicate;
+    }
+
+    // The id a node was registered under; a slow search, for error messages.
+    std::int32_t IdOf(std::uint32_t node) const {
+        for (std::size_t i = 0; i < positive_.size(); ++i) {
+            if (positive_[i] == node)
+                return static_cast<std::int32_t>(i);
+        }
+        for (std::size_t i = 0; i < negative_.size(); ++i) {
+            if (negative_[i] == node)
+                return -static_cast<std::int32_t>(i);
+        }
+        for (const auto& [id, n] : sparse_) {
+            if (n == node)
+                return id;
+        }
+        return 0;
     }
 
     std::uint32_t Find(std::int32_t id) const {

@@ -89,10 +89,16 @@ public:
     }
 
 private:
+    // An object whose members or elements are being read. A string array holds no record
+    // with members of its own, so nothing interleaves with its elements: they go straight to
+    // the graph's slots. Other objects collect theirs in a buffer of their stack level.
     struct Frame {
         std::uint32_t node;
-        std::size_t filled;  // members or elements read so far
+        Node::Kind kind;
+        std::uint32_t layout;  // Class: index into RecordGraph::layouts
+        std::size_t filled;    // members or elements read so far
         std::size_t total;
+        std::size_t first;  // string arrays: where their slots start in RecordGraph::slots
     };
 
     // The slots of the object on stack level `depth`; the buffers keep their capacity, so
@@ -113,8 +119,14 @@ private:
 
     void Finish() {
         const Frame& frame = stack_.back();
-        std::vector<Slot>& buffer = Buffer(stack_.size() - 1);
         Node& node = g_.nodes[frame.node];
+        if (frame.kind == Node::Kind::StringArray) {
+            node.first = static_cast<std::uint32_t>(frame.first);
+            node.count = static_cast<std::uint32_t>(g_.slots.size() - frame.first);
+            stack_.pop_back();
+            return;
+        }
+        std::vector<Slot>& buffer = Buffer(stack_.size() - 1);
         node.first = static_cast<std::uint32_t>(g_.slots.size());
         node.count = static_cast<std::uint32_t>(buffer.size());
         g_.slots.insert(g_.slots.end(), buffer.begin(), buffer.end());
@@ -193,7 +205,8 @@ private:
     void CheckLargeIds() {
         const auto [first, second] = g_.nodeById.Seal();
         if (second != NodeIndex::kNone) {
-            c_.Fail(g_.nodes[second].offset, "object id " + std::to_string(g_.nodes[second].id) +
+            c_.Fail(g_.nodes[second].offset, "object id " +
+                                                 std::to_string(g_.nodeById.IdOf(second)) +
                                                  " is used twice (first at byte " +
                                                  std::to_string(g_.nodes[first].offset) + ")");
         }
@@ -209,7 +222,7 @@ private:
             c_.Fail(offset, "object id " + std::to_string(id) + " is used twice (first at byte " +
                                 std::to_string(g_.nodes[before].offset) + ")");
         }
-        g_.nodes.push_back(Node{kind, static_cast<std::uint32_t>(offset), id, 0, 0, 0});
+        g_.nodes.push_back(Node{kind, static_cast<std::uint32_t>(offset), 0, 0, 0});
         return index;
     }
 
@@ -219,7 +232,8 @@ private:
         if (stack_.size() >= kMaxDepth)
             c_.Fail(offset, "records nest deeper than " + std::to_string(kMaxDepth) + " levels");
         Buffer(stack_.size()).clear();
-        stack_.push_back(Frame{node, 0, total});
+        const Node& n = g_.nodes[node];
+        stack_.push_back(Frame{node, n.kind, n.info, 0, total, g_.slots.size()});
     }
 
     MemberType ReadMemberTypeInfo(BinaryType type) {
@@ -479,7 +493,7 @@ private:
 
     // One member value or array element; `maxNulls` bounds null runs and is 0 outside arrays.
     // Fills `slot` in place (a returned copy stalls on store forwarding in the hot loop).
-    void ReadValue(Slot& slot, std::size_t maxNulls) {
+    void ReadValue(Slot& slot, std::size_t maxNulls, bool stringsOnly = false) {
         for (;;) {
             slot.offset = static_cast<std::uint32_t>(c_.Offset());
             c_.SetContext("a member value");
@@ -498,6 +512,10 @@ private:
                 case RecordType::ArraySingleObject:
                 case RecordType::ArraySingleString:
                 case RecordType::ArraySinglePrimitive:
+                    if (stringsOnly &&
+                        type != static_cast<std::uint8_t>(RecordType::BinaryObjectString))
+                        c_.Fail(slot.offset,
+                                "an array of strings holds a record that is no string");
                     slot.kind = Slot::Kind::Node;
                     slot.value = ReadObject(type, slot.offset);
                     return;
@@ -555,12 +573,12 @@ private:
                 Finish();
                 continue;
             }
-            const Node& node = g_.nodes[frame.node];
             // The element stays put while nested records are read: those only touch deeper
             // buffers, and moving the outer vector keeps each inner vector's storage.
-            Slot& slot = Buffer(level).emplace_back();
-            if (node.kind == Node::Kind::Class) {
-                const MemberType member = g_.layouts[node.info].memberTypes[frame.filled];
+            const bool direct = frame.kind == Node::Kind::StringArray;
+            Slot& slot = (direct ? g_.slots : Buffer(level)).emplace_back();
+            if (frame.kind == Node::Kind::Class) {
+                const MemberType member = g_.layouts[frame.layout].memberTypes[frame.filled];
                 ++frame.filled;
                 if (member.binaryType == BinaryType::Primitive) {
                     slot.offset = static_cast<std::uint32_t>(c_.Offset());
@@ -581,11 +599,12 @@ private:
                 Spend(sizeof(Slot), slot.offset);
                 continue;
             }
-            ReadValue(slot, frame.total - frame.filled);  // `frame` and `node` are stale after
+            ReadValue(slot, frame.total - frame.filled, direct);  // `frame` is stale after this
             stack_[level].filled += slot.kind == Slot::Kind::Null ? slot.value : 1;
             // A run of single null records costs one slot, like a counted run.
-            std::vector<Slot>& buffer = Buffer(level);
-            if (slot.kind == Slot::Kind::Null && buffer.size() >= 2 &&
+            std::vector<Slot>& buffer = direct ? g_.slots : Buffer(level);
+            const std::size_t start = direct ? stack_[level].first : 0;
+            if (slot.kind == Slot::Kind::Null && buffer.size() >= start + 2 &&
                 buffer[buffer.size() - 2].kind == Slot::Kind::Null) {
                 buffer[buffer.size() - 2].value += slot.value;
                 buffer.pop_back();

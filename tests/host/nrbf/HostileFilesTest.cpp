@@ -113,6 +113,15 @@ INSTANTIATE_TEST_SUITE_P(
                     return at;
                 },
                 "arrays of primitive values are not allowed in a save file"},
+        Hostile{"classInAnArrayOfStrings",
+                [](StreamBuilder& b) {
+                    ListHeader(b, 1);
+                    b.Byte(0x11).I32(6).I32(1);
+                    const long at = At(b);
+                    b.Class(7, Format::kComparerType, {});
+                    return at;
+                },
+                "an array of strings holds a record that is no string"},
         Hostile{"boxedPrimitiveInAnArray",
                 [](StreamBuilder& b) {
                     ListHeader(b, 1, BinaryType::ObjectArray);
@@ -258,6 +267,38 @@ TEST(HostileFiles, OneListSharedByManyPairsIsRefusedByTheBudget) {
     b.End();
     const std::string error = ErrorOf(b.bytes);
     EXPECT_NE(error.find(kTooMuch), std::string::npos) << error;
+}
+
+// Big dictionaries check their keys by sorting them: the first pair in the stream whose key
+// came before is the one named.
+TEST(HostileFiles, ADuplicateKeyAmongManyNamesTheFirstRepeat) {
+    StreamBuilder b;
+    b.Header()
+        .Class(1, Format::kDictionaryType,
+               {{"Version", BinaryType::Primitive},
+                {"Comparer", BinaryType::Object},
+                {"HashSize", BinaryType::Primitive},
+                {"KeyValuePairs", BinaryType::Object}})
+        .I32(1)
+        .Byte(0x0A)
+        .I32(23)
+        .PairArray(2, 20);
+    std::size_t repeat = 0;
+    for (int i = 0; i < 20; ++i) {
+        if (i == 12)
+            repeat = b.bytes.size();
+        if (i == 0) {
+            b.Class(-3, Format::kPairType,
+                    {{"key", BinaryType::String}, {"value", BinaryType::Object}});
+        } else {
+            b.ClassWithId(-3 - i, -3);
+        }
+        const int key = i == 12 ? 3 : i == 17 ? 1 : i;
+        b.String(100 + i, "k" + std::to_string(key)).Byte(0x0A);
+    }
+    b.End();
+    EXPECT_EQ(ErrorOf(b.bytes),
+              "save.sav: byte " + std::to_string(repeat) + ": duplicate dictionary key \"k3\"");
 }
 
 TEST(HostileFiles, TheLargestDecimalAndTheLastTickStillRead) {
