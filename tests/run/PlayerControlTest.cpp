@@ -1,3 +1,8 @@
+#include "host/ui/Canvas.h"
+#include "host/ui/Image.h"
+#include "host/ui/RectTransform.h"
+#include "host/ui/Register.h"
+#include "host/ui/ScrollRect.h"
 #include "tests/run/RunFixture.h"
 
 using namespace Vintrel;
@@ -44,6 +49,30 @@ TEST_F(PlayerControl, TheLaneEdgeClampsExactlyAndDraggingBackLeavesItAtOnce) {
     EXPECT_NEAR(SteerX(), 3.0f, 1e-5f);
     Drag(700, -2000);
     EXPECT_FLOAT_EQ(SteerX(), -4.0f);
+}
+
+// A finger that goes down on a scroll view scrolls its list; the runner does not steer with it.
+TEST_F(PlayerControl, ADragThatAScrollViewTakesDoesNotSteer) {
+    BuildLevel();
+    gameplay->StartGame();
+    Host::AddUiServices(world);
+    Host::GameObject& canvas = world.CreateObject("Canvas");
+    canvas.AddComponent<Host::Canvas>();
+    Host::GameObject& view = world.CreateObject("List", &canvas.transform());
+    auto& rect = view.AddComponent<Host::RectTransform>();
+    rect.anchorMin = rect.anchorMax = rect.pivot = {0, 0};
+    rect.sizeDelta = {1080, 300};
+    view.AddComponent<Host::Image>();
+    Host::GameObject& content = world.CreateObject("Content", &view.transform());
+    view.AddComponent<Host::ScrollRect>().content = &content.AddComponent<Host::RectTransform>();
+    Frame();
+    Drag(500, 12);
+    EXPECT_FLOAT_EQ(SteerX(), 0);
+    script.Push({});
+    Frame();
+    view.SetActive(false);
+    Drag(500, 12);
+    EXPECT_NEAR(SteerX(), 1.0f, 1e-5f) << "without the list the same drag steers";
 }
 
 TEST_F(PlayerControl, OnlyTheFirstTouchSteers) {
