@@ -30,6 +30,7 @@ constexpr float kLookAhead = 25;        // world units ahead of the stack's fron
 constexpr float kHazardAhead = 10;      // how far ahead of the front hazards are avoided
 constexpr float kConeClearance = 0.8f;  // half a cone and a margin either side of a hazard
 constexpr float kMaxPixelsPerFrame = 40;
+constexpr float kConeHalfWidth = 0.6f;  // keeps a cone's middle this far inside a track's edge
 
 // The world X and Z extent of an element: its box trigger when it has one, else a unit
 // around its position.
@@ -143,7 +144,43 @@ std::optional<float> Autopilot::ChooseTarget() const {
     // Every cone from the first to a little beyond the front must stay clear of hazards where
     // it is headed; the way there is not checked, so a stack swinging across to the other side
     // can still sweep a hazard between.
-    return AvoidHazards(wanted, firstZ - 0.5f, frontZ + kHazardAhead, h);
+    const float clear = AvoidHazards(wanted, firstZ - 0.5f, frontZ + kHazardAhead, h);
+    // And over ground: while any cone of the stack is over a narrow piece of track, the runner
+    // stays where that piece carries it, as a careful player straightens the stack.
+    const auto [lo, hi] = GroundBetween(firstZ - 1, frontZ + 1, h);
+    return Mathf::Clamp(clear, lo, hi);
+}
+
+std::pair<float, float> Autopilot::GroundBetween(float z0, float z1, float lane) const {
+    using Gameplay::Pilewind::Collectible;
+    std::vector<Span> ground;
+    auto* runner = world_.FindObjectOfType<PlayerMovement>();
+    for (Host::BoxCollider* box : world_.FindObjectsOfType<Host::BoxCollider>()) {
+        if (!box->isActiveAndEnabled() || box->IsTrigger() ||
+            box->gameObject().GetComponent<Collectible>())
+            continue;
+        if (runner && runner->transform().parent() &&
+            box->transform().IsChildOf(*runner->transform().parent()))
+            continue;
+        ground.push_back(SpanOf(*box));
+    }
+    float lo = -lane;
+    float hi = lane;
+    for (float z = z0; z <= z1; z += 1) {
+        // The widest piece under this Z; none (a gap) leaves the choice as it is.
+        const Span* under = nullptr;
+        for (const Span& s : ground) {
+            if (z >= s.z0 && z <= s.z1 && (!under || s.x1 - s.x0 > under->x1 - under->x0))
+                under = &s;
+        }
+        if (!under)
+            continue;
+        lo = std::max(lo, under->x0 + kConeHalfWidth);
+        hi = std::min(hi, under->x1 - kConeHalfWidth);
+    }
+    if (lo > hi)
+        return {(lo + hi) / 2, (lo + hi) / 2};
+    return {lo, hi};
 }
 
 float Autopilot::AvoidHazards(float wanted, float z0, float z1, float lane) const {

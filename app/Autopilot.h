@@ -4,11 +4,12 @@
 // front of the stack - a free cone, a part machine, an upgrade or decision gate (the lane's
 // centre when there is none, or when only the finish zone lies ahead), holding on to a machine
 // or gate until the whole stack is through - while keeping the stack's line clear of obstacles,
-// teens and sell gates. It picks where to go, not the way there: a long stack swinging across the
-// lane can sweep a hazard in between, as a player's would. It drives the same touch input a finger
-// would.
+// teens and sell gates, and over the track where it narrows. It picks where to go, not the way
+// there: a long stack swinging across the lane can sweep a hazard in between, as a player's would.
+// It drives the same touch input a finger would.
 
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "host/World.h"
@@ -32,6 +33,9 @@ private:
     // The X nearest `wanted` that keeps a cone clear of the hazards between z0 and z1;
     // `wanted` itself when no such X exists in the lane.
     float AvoidHazards(float wanted, float z0, float z1, float lane) const;
+    // The X range, inside the lane, over which every stretch of track between z0 and z1 carries
+    // a cone.
+    std::pair<float, float> GroundBetween(float z0, float z1, float lane) const;
 
     Host::World& world_;
     Phase phase_ = Phase::WaitForOverlay;

@@ -273,20 +273,80 @@ TEST(Content, TapAndRunStraightCompletesEveryLevel) {
     }
 }
 
-// The headless runner's stand-in player finishes every level with cones collected.
+int SummaryInt(const std::string& output, const std::string& key) {
+    const std::size_t at = output.rfind("\"" + key + "\":");
+    if (at == std::string::npos)
+        throw std::runtime_error("no " + key + " in: " + output);
+    return std::stoi(output.substr(at + key.size() + 3));
+}
+
+double SummarySeconds(const std::string& output) {
+    const std::size_t at = output.rfind("\"seconds\":");
+    if (at == std::string::npos)
+        throw std::runtime_error("no seconds in: " + output);
+    return std::stod(output.substr(at + 10));
+}
+
+std::string SceneOf(const std::string& output) {
+    const std::size_t at = output.rfind("\"scene\":\"");
+    if (at == std::string::npos)
+        return {};
+    const std::size_t from = at + 9;
+    return output.substr(from, output.find('"', from) - from);
+}
+
+CommandResult Simulate(const std::string& scene, const TempDir& data) {
+    return Vintrel("simulate " + scene + " --autopilot --seconds 120 --data-dir " +
+                   data.path().string() + " --content " + ContentDir().string());
+}
+
+// The headless runner's stand-in player finishes every level with cones collected, and a
+// level lasts half a minute to a minute of play from the tap to the complete popup.
 TEST(Content, AutopilotCompletesEveryLevel) {
     for (int index : LevelIndices()) {
         SCOPED_TRACE("build index " + std::to_string(index));
         const TempDir data;
-        const CommandResult r =
-            Vintrel("simulate " + std::to_string(index) + " --autopilot --seconds 60 --data-dir " +
-                    data.path().string() + " --content " + ContentDir().string());
+        const CommandResult r = Simulate(std::to_string(index), data);
         ASSERT_EQ(r.status, 0) << r.output;
         EXPECT_NE(r.output.find("\"state\":\"completed\""), std::string::npos) << r.output;
-        const std::size_t at = r.output.rfind("\"price\":");
-        ASSERT_NE(at, std::string::npos) << r.output;
-        EXPECT_GT(std::stoi(r.output.substr(at + 8)), 1) << r.output;
+        EXPECT_GT(SummaryInt(r.output, "price"), 1) << r.output;
+        EXPECT_GE(SummarySeconds(r.output), 30) << r.output;
+        EXPECT_LE(SummarySeconds(r.output), 60) << r.output;
     }
+}
+
+// One device plays the levels in build order: each run banks its price and moves the level
+// number on; after the last level a launch opens the first again while the number keeps
+// counting.
+TEST(Content, LevelsPlayedInOrderBankTheirPricesAndWrapToTheFirst) {
+    const TempDir data;
+    const std::vector<int> levels = LevelIndices();
+    ASSERT_EQ(levels.size(), 5u);
+    int banked = 0;
+    for (int index : levels) {
+        SCOPED_TRACE("build index " + std::to_string(index));
+        const CommandResult r = Simulate(std::to_string(index), data);
+        ASSERT_EQ(r.status, 0) << r.output;
+        EXPECT_EQ(SceneOf(r.output), "Level " + std::to_string(index));
+        banked += SummaryInt(r.output, "price");
+        EXPECT_EQ(SummaryInt(r.output, "currency"), banked) << r.output;
+        EXPECT_EQ(SummaryInt(r.output, "levelNumber"), index + 1) << r.output;
+    }
+    const CommandResult number =
+        Vintrel("prefs get completed_level_number --data-dir " + data.path().string());
+    EXPECT_EQ(std::stoi(number.output), 6) << number.output;
+    const CommandResult currency =
+        Vintrel("prefs get player_currency --data-dir " + data.path().string());
+    EXPECT_EQ(std::stoi(currency.output), banked) << currency.output;
+
+    // The sixth launch: the start-up scene hands over to the first level, shown as level 6.
+    const CommandResult sixth = Simulate("0", data);
+    ASSERT_EQ(sixth.status, 0) << sixth.output;
+    EXPECT_EQ(SceneOf(sixth.output), "Level 1") << sixth.output;
+    EXPECT_EQ(SummaryInt(sixth.output, "buildIndex"), 1) << sixth.output;
+    EXPECT_NE(sixth.output.find("\"state\":\"completed\""), std::string::npos) << sixth.output;
+    EXPECT_EQ(SummaryInt(sixth.output, "levelNumber"), 7) << sixth.output;
+    EXPECT_GT(SummaryInt(sixth.output, "currency"), banked) << sixth.output;
 }
 
 }  // namespace
