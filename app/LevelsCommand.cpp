@@ -8,6 +8,7 @@
 
 #include "app/Components.h"
 #include "app/Flags.h"
+#include "app/LevelGenerate.h"
 #include "app/MultiplierLabels.h"
 #include "host/World.h"
 #include "host/platform/Files.h"
@@ -19,6 +20,9 @@ namespace Vintrel::App {
 namespace {
 
 constexpr std::string_view kUsage = "levels check [FILES...] [--fix] [--content DIR]";
+constexpr std::string_view kCommandUsage =
+    "levels check [FILES...] [--fix] [--content DIR] | levels generate --seed N --difficulty "
+    "1..5 [--out FILE] [--content DIR]";
 
 // Every .json under content/ except the build list, scenes and templates first.
 std::vector<std::string> AllContentFiles(const std::filesystem::path& root) {
@@ -124,7 +128,37 @@ bool IsSceneFile(const std::string& path) {
     return path.starts_with("scenes/") || path.find("/scenes/") != std::string::npos;
 }
 
+// Every message for one file: the scene checker's, then the authoring rules' and, for a scene,
+// its components' own rules.
+std::vector<std::string> CheckFile(Host::SceneFiles& sceneFiles, const std::string& f, bool fix,
+                                   bool isScene) {
+    std::vector<std::string> m = sceneFiles.Check(f);
+    // The authoring rules read a file as it builds, so only once it builds at all.
+    if (m.empty()) {
+        MultiplierLabels labels(sceneFiles);
+        for (const AuthoringFinding& finding : labels.Check(f)) {
+            m.push_back(finding.message +
+                        (finding.edits.empty() || fix ? "" : " (--fix rewrites it)"));
+        }
+        if (isScene) {
+            std::vector<std::string> built = CheckBuiltScene(sceneFiles, f);
+            m.insert(m.end(), built.begin(), built.end());
+        }
+    }
+    return m;
+}
+
 }  // namespace
+
+std::vector<std::string> CheckLevelFile(const std::filesystem::path& content,
+                                        const std::string& file) {
+    Host::ComponentRegistry registry;
+    RegisterAllComponents(registry);
+    Host::World world;
+    auto& sceneFiles = world.AddService<Host::SceneFiles>(world, registry, content);
+    AddAssetLoaders(sceneFiles.assets());
+    return CheckFile(sceneFiles, file, false, true);
+}
 
 std::optional<std::filesystem::path> FindContentDirectory(const std::optional<std::string>& flag) {
     // A flag beats its environment variable, as --data-dir beats VINTREL_DATA_DIR.
@@ -148,8 +182,11 @@ int RunLevels(std::span<const std::string> args, std::ostream& out, std::ostream
     std::vector<std::string> files;
     std::optional<std::string> contentFlag;
     bool fix = false;
+    if (!args.empty() && args[0] == "generate")
+        return RunGenerate(args.subspan(1), out, err);
     if (args.empty() || args[0] != "check") {
-        err << "vintrel levels: usage: vintrel " << kUsage << "\n";
+        err << "vintrel levels: usage: vintrel " << kUsage << "\n       vintrel " << kGenerateUsage
+            << "\n";
         return args.empty() || (args[0] != "--help" && args[0] != "-h") ? 2 : 0;
     }
     Flags parser("levels check", std::string(kUsage));
@@ -201,20 +238,8 @@ int RunLevels(std::span<const std::string> args, std::ostream& out, std::ostream
     std::size_t failedFiles = 0;
     // A template's fault shows in every file that uses it: it is said once.
     std::set<std::string> said(messages.begin(), messages.end());
-    MultiplierLabels labels(sceneFiles);
     for (const std::string& f : files) {
-        std::vector<std::string> m = sceneFiles.Check(f);
-        // The authoring rules read a file as it builds, so only once it builds at all.
-        if (m.empty()) {
-            for (const AuthoringFinding& finding : labels.Check(f)) {
-                m.push_back(finding.message +
-                            (finding.edits.empty() || fix ? "" : " (--fix rewrites it)"));
-            }
-            if (IsSceneFile(f)) {
-                std::vector<std::string> built = CheckBuiltScene(sceneFiles, f);
-                m.insert(m.end(), built.begin(), built.end());
-            }
-        }
+        std::vector<std::string> m = CheckFile(sceneFiles, f, fix, IsSceneFile(f));
         if (!m.empty())
             ++failedFiles;
         for (std::string& line : m) {
@@ -237,9 +262,9 @@ int RunLevels(std::span<const std::string> args, std::ostream& out, std::ostream
 
 Command LevelsCommand() {
     return {
-        "levels", kUsage,
+        "levels", kCommandUsage,
         "check scenes, templates and data assets (all of content/ by default); --fix mends "
-        "multiplier labels and names",
+        "multiplier labels and names; generate drafts a new level that is known to be playable",
         [](std::span<const std::string> args) { return RunLevels(args, std::cout, std::cerr); }};
 }
 
