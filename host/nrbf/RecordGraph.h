@@ -187,20 +187,18 @@ private:
         if (magnitude < cap_) {
             std::vector<std::uint32_t>& side = id < 0 ? negative_ : positive_;
             const auto at = static_cast<std::size_t>(magnitude);
+            // The entry itself is charged with its node; room ahead is at most a few bytes
+            // per byte of input, as the cap says.
             const std::size_t size =
                 std::min<std::size_t>(cap_, std::max<std::size_t>(1024, 4 * at + 1));
-            if (!budget.Spend((size - side.size()) * sizeof(std::uint32_t)))
-                return kOverBudget;
             side.resize(size, kNone);
             side[at] = node;
             return kNone;
         }
-        if (sparse_.size() == sparse_.capacity()) {
-            const std::size_t more = std::max<std::size_t>(64, sparse_.capacity());
-            if (!budget.Spend(more * sizeof(sparse_[0])))
-                return kOverBudget;
-            sparse_.reserve(sparse_.capacity() + more);
-        }
+        // A large id's entry takes twice a small one's (charged with the node), and room for
+        // as many again.
+        if (!budget.Spend(2 * sizeof(sparse_[0]) - sizeof(std::uint32_t)))
+            return kOverBudget;
         sparse_.emplace_back(id, node);
         return kNone;
     }

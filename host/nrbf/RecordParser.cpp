@@ -213,7 +213,8 @@ private:
     }
 
     std::uint32_t NewNode(Node::Kind kind, std::int32_t id, std::size_t offset) {
-        Spend(sizeof(Node) + 1, offset);  // and a byte for the builder's flags
+        // The node, its entry in the id index and a byte for the builder's flags.
+        Spend(sizeof(Node) + sizeof(std::uint32_t) + 1, offset);
         const auto index = static_cast<std::uint32_t>(g_.nodes.size());
         const std::uint32_t before = g_.nodeById.Insert(id, index, g_.budget);
         if (before == NodeIndex::kOverBudget) [[unlikely]]

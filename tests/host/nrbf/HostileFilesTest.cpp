@@ -6,6 +6,7 @@
 #include <string>
 
 #include "host/nrbf/Reader.h"
+#include "host/nrbf/Writer.h"
 #include "tests/host/nrbf/StreamBuilder.h"
 
 namespace Vintrel::Host::Nrbf {
@@ -299,6 +300,16 @@ TEST(HostileFiles, ADuplicateKeyAmongManyNamesTheFirstRepeat) {
     b.End();
     EXPECT_EQ(ErrorOf(b.bytes),
               "save.sav: byte " + std::to_string(repeat) + ": duplicate dictionary key \"k3\"");
+}
+
+// The budget must take whatever the writer writes: a list of empty names is its densest output
+// (six bytes of file for a node, a slot, an index entry and an empty string).
+TEST(HostileFiles, TheWritersDensestOutputStaysWithinTheBudget) {
+    const Value save =
+        Dictionary{{{"entity", Dictionary{{{"Vintrel.Gameplay.Store.StoreUI",
+                                            StringList{std::vector<std::string>(50000)}}}}}}};
+    const std::vector<std::uint8_t> bytes = Write(save);
+    EXPECT_EQ(ErrorOf(bytes), "(no error)");
 }
 
 TEST(HostileFiles, TheLargestDecimalAndTheLastTickStillRead) {
