@@ -114,7 +114,8 @@ bool FrontEnd::PollEvents() {
 void FrontEnd::Render(Host::World& world) {
     const int w = framebufferWidth(), h = framebufferHeight();
     if (auto* audio = world.FindService<Host::AudioService>()) {
-        parts_->sounds.Play(audio->pending());
+        if (!audio->muted)
+            parts_->sounds.Play(audio->pending());
         soundsPlayed_ = audio->pending().size();
     }
     if (w <= 0 || h <= 0)

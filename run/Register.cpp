@@ -8,6 +8,7 @@
 #include "run/PlayerController.h"
 #include "run/PlayerMovement.h"
 #include "run/PlayerPrefsManager.h"
+#include "run/SoundSettings.h"
 #include "run/TapToStart.h"
 #include "run/UIManager.h"
 #include "run/VibrationsManager.h"
@@ -28,6 +29,7 @@ void Register_run(Host::ComponentRegistry& registry) {
     registry.Add<SceneManagement::LevelManager>("Vintrel.SceneManagement.LevelManager");
     registry.Add<CurrencyDisplay>("CurrencyDisplay");
     registry.Add<LevelProgressDisplay>("LevelProgressDisplay");
+    registry.Add<Utilities::SoundSettings>("Vintrel.Utilities.SoundSettings");
 }
 
 }  // namespace Vintrel::Modules

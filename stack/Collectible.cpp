@@ -3,6 +3,7 @@
 #include "core/Mathf.h"
 #include "host/World.h"
 #include "host/collision/PhysicsService.h"
+#include "host/media/AudioService.h"
 #include "run/CollectiblesPriceManager.h"
 #include "run/GameplayManager.h"
 #include "run/PlayerMovement.h"
@@ -43,10 +44,13 @@ void Collectible::OnFalling() {
     canFall = false;
     const std::int32_t loss = Mathf::SaturatingNegate(priceIncrease);
     if (!collectiblesManager->IsLastCollectible(*this)) {
-        UnstackNextCollectibles(false, false, priceIncrease);
+        ReleaseNextCollectibles(false, false, priceIncrease);
     }
     world().RequireObjectOfType<CollectiblesPriceManager>().AddPrice(loss);
     priceEffectSpawner->SpawnEffect(loss);
+    PlaySound(lossSoundEffect, *this);
+    // A loss is felt like a gain: one short action haptic for the fall and what it released.
+    world().RequireObjectOfType<Utilities::VibrationsManager>().ActionHaptic();
     // The destroy at the end of this frame completes the move at once.
     world().tweens().MoveY(transform(), transform().position().y - 1, 1.0f);
     collectiblesManager->UnstackCollectible(*this, true, false, 0);
@@ -68,6 +72,7 @@ void Collectible::StackCollectible(Collectible& collectible) {
     world().RequireObjectOfType<CollectiblesPriceManager>().AddPrice(priceIncrease);
     priceEffectSpawner->SpawnEffect(priceIncrease);
     world().RequireObjectOfType<Utilities::VibrationsManager>().ActionHaptic();
+    PlaySound(stackSoundEffect, collectible);
     if (Host::GameObject* effect = collectible.stackEffectPrefab.get()) {
         world().Instantiate(*effect, collectible.transform().position(),
                             effect->transform().rotation());
@@ -76,7 +81,14 @@ void Collectible::StackCollectible(Collectible& collectible) {
 
 void Collectible::UnstackNextCollectibles(bool shouldJump, bool shouldDestroy,
                                           std::int32_t priceDecrease) {
+    if (ReleaseNextCollectibles(shouldJump, shouldDestroy, priceDecrease) > 0)
+        world().RequireObjectOfType<Utilities::VibrationsManager>().ActionHaptic();
+}
+
+int Collectible::ReleaseNextCollectibles(bool shouldJump, bool shouldDestroy,
+                                         std::int32_t priceDecrease) {
     const std::int32_t loss = Mathf::SaturatingNegate(priceDecrease);
+    int released = 0;
     for (const Host::Ref<Collectible>& ref : collectiblesManager->GetNextCollectibles(*this)) {
         Collectible* c = ref.get();
         if (!c || !c->canFall)
@@ -84,9 +96,19 @@ void Collectible::UnstackNextCollectibles(bool shouldJump, bool shouldDestroy,
         collectiblesManager->UnstackCollectible(*c, shouldDestroy, !shouldDestroy, 0);
         world().RequireObjectOfType<CollectiblesPriceManager>().AddPrice(loss);
         priceEffectSpawner->SpawnEffect(loss);
+        PlaySound(lossSoundEffect, *c);
+        ++released;
         if (shouldJump)
             c->JumpToRandomPosition();
     }
+    return released;
+}
+
+void Collectible::PlaySound(const Host::Ref<Host::AudioClip>& clip, const Collectible& at) {
+    Host::AudioClip* c = clip.get();
+    auto* audio = world().FindService<Host::AudioService>();
+    if (c && audio)
+        audio->PlayAt(*c, 1, at.transform().position(), world().time().time);
 }
 
 void Collectible::JumpToRandomPosition() {
@@ -120,6 +142,9 @@ void Collectible::Describe(Host::Description<Collectible>& d) {
     d.Field("canFall", &Collectible::canFall);
     d.Heading("Effects");
     d.Field("stackEffectPrefab", &Collectible::stackEffectPrefab);
+    d.Heading("Sounds");
+    d.Field("stackSoundEffect", &Collectible::stackSoundEffect);
+    d.Field("lossSoundEffect", &Collectible::lossSoundEffect);
     d.Method("JumpToRandomPosition", &Collectible::JumpToRandomPosition);
 }
 

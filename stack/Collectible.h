@@ -7,6 +7,7 @@
 
 #include "host/Description.h"
 #include "host/collision/Rigidbody.h"
+#include "host/media/AudioClip.h"
 
 class GameplayManager;
 class PriceEffectSpawner;
@@ -25,6 +26,10 @@ public:
     bool canFall = true;
     // Played where this cone joins the stack (a particle burst); none when not set.
     Host::TemplateRef stackEffectPrefab;
+    // Played once for every cone that joins the stack, and for every cone that falls or is
+    // released from it; none when not set.
+    Host::Ref<Host::AudioClip> stackSoundEffect;
+    Host::Ref<Host::AudioClip> lossSoundEffect;
 
     // Releases the cones after this one (each costing priceDecrease, with a popup over this
     // cone); cones that are hopping stay in the stack.
@@ -54,6 +59,9 @@ protected:
 private:
     Host::Routine JumpToPositionCoroutine(Vector3 position);
     void OnFalling();
+    // Releases the cones after this one; returns how many left the stack.
+    int ReleaseNextCollectibles(bool shouldJump, bool shouldDestroy, std::int32_t priceDecrease);
+    void PlaySound(const Host::Ref<Host::AudioClip>& clip, const Collectible& at);
     void StackCollectible(Collectible& collectible);
 
     Host::Ref<GameplayManager> gameplayManager;

@@ -57,6 +57,15 @@ SoundClip Pop() {
     return Render({{0, 0.09, 880, 330, 0.9, 0.1}}, 0.1);
 }
 
+SoundClip Click() {
+    return Render({{0, 0.035, 1760, 1400, 0.5, 0.6}}, 0.04);
+}
+
+SoundClip Loss() {
+    // A short downward slide, lower than the pop so a loss never sounds like a gain.
+    return Render({{0, 0.22, 440, 160, 0.7, 0.5}}, 0.24);
+}
+
 SoundClip Coin() {
     return Render({{0, 0.09, 988, 988, 0.6, 0.5}, {0.08, 0.35, 1319, 1319, 0.6, 0.5}}, 0.45);
 }
@@ -90,6 +99,8 @@ int main(int argc, char** argv) {
     const std::string dir = argv[1];
     try {
         Vintrel::Render::WriteWavFile(Pop(), dir + "/pop.wav");
+        Vintrel::Render::WriteWavFile(Click(), dir + "/click.wav");
+        Vintrel::Render::WriteWavFile(Loss(), dir + "/loss.wav");
         Vintrel::Render::WriteWavFile(Coin(), dir + "/coin.wav");
         Vintrel::Render::WriteWavFile(Win(), dir + "/win.wav");
         Vintrel::Render::WriteWavFile(Fail(), dir + "/fail.wav");

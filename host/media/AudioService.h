@@ -24,9 +24,19 @@ struct AudioPlay {
 class AudioService final : public WorldService {
 public:
     void Enqueue(AudioPlay play) { pending_.push_back(std::move(play)); }
+    // Queues one play of a clip that belongs to no source (stack sounds, button clicks).
+    void PlayAt(AudioClip& clip, float volume, Vector3 position, double time) {
+        Enqueue({&clip, clip.assetPath(), volume, position, time});
+    }
     const std::vector<AudioPlay>& pending() const { return pending_; }
     // Hands the queued plays over and empties the queue.
     std::vector<AudioPlay> Drain() { return std::exchange(pending_, {}); }
+
+    // A muted game still queues and drains its plays (the headless runner lists them); the
+    // front end just does not sound them.
+    bool muted = false;
+    // Played by every button that clicks; none when empty.
+    Ref<AudioClip> clickClip;
 
 private:
     std::vector<AudioPlay> pending_;

@@ -3,6 +3,7 @@
 #include "host/Description.h"
 #include "host/World.h"
 #include "host/input/InputService.h"
+#include "host/media/AudioService.h"
 
 namespace Vintrel::Host {
 
@@ -14,8 +15,11 @@ void Button::Describe(Description<Button>& d) {
 }
 
 void Button::Click() {
-    if (interactable && isActiveAndEnabled())
-        onClick.Raise();
+    if (!interactable || !isActiveAndEnabled())
+        return;
+    if (auto* audio = world().FindService<AudioService>(); audio && audio->clickClip)
+        audio->PlayAt(*audio->clickClip, 1, transform().position(), world().time().time);
+    onClick.Raise();
 }
 
 void Button::OnPointerDown(const PointerEvent&) {

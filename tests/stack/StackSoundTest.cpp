@@ -1,0 +1,91 @@
+// What a player hears and feels of the stack: one sound for each cone that joins and for each
+// cone that falls or is released, and a haptic for a loss as for a gain.
+
+#include <gtest/gtest.h>
+
+#include "host/media/AudioService.h"
+#include "tests/stack/StackFixture.h"
+
+namespace Vintrel::Testing {
+namespace {
+
+class StackSound : public StackFixture {
+protected:
+    StackSound() {
+        audio = world.FindService<Host::AudioService>();
+        if (!audio)
+            audio = &world.AddService<Host::AudioService>();
+        pop.SetAssetPath("sounds/pop.wav");
+        loss.SetAssetPath("sounds/loss.wav");
+    }
+    void Sounds(Collectible& c) {
+        c.stackSoundEffect = &pop;
+        c.lossSoundEffect = &loss;
+    }
+    std::vector<std::string> Drained() {
+        std::vector<std::string> out;
+        for (const Host::AudioPlay& p : audio->Drain())
+            out.push_back(p.clipPath);
+        return out;
+    }
+
+    Host::AudioService* audio = nullptr;
+    Host::AudioClip pop, loss;
+};
+
+TEST_F(StackSound, EveryJoiningConeSoundsOnceWhereItJoins) {
+    BuildStackLevel();
+    Sounds(*first);
+    Collectible& a = FreeCone("A", {0, 0.5f, 3});
+    Collectible& b = FreeCone("B", {0, 0.5f, 3.2f});
+    Sounds(a);
+    Sounds(b);
+    gameplay->StartGame();
+    Frame(60);
+    ASSERT_EQ(stack->CountCollectibles(), 3);
+    const std::vector<Host::AudioPlay> plays = audio->Drain();
+    ASSERT_EQ(plays.size(), 2u);
+    for (const Host::AudioPlay& p : plays)
+        EXPECT_EQ(p.clip.get(), &pop);
+    EXPECT_NE(plays[0].position.z, plays[1].position.z) << "each at its own cone";
+}
+
+TEST_F(StackSound, AFallSoundsForTheFallenConeAndEachReleasedOneWithOneHaptic) {
+    BuildStackLevel();
+    auto cones = StackCones(4);
+    for (Collectible* c : cones)
+        Sounds(*c);
+    haptics->ClearPlayed();
+    Collectible* second = cones[0];
+    second->transform().SetPosition({8, 0.5f, second->transform().position().z});
+    Frame();
+    EXPECT_EQ(Drained(), std::vector<std::string>(4, "sounds/loss.wav"));
+    ASSERT_EQ(haptics->played().size(), 1u);
+    EXPECT_FLOAT_EQ(haptics->played()[0].duration, vibrations->actionDuration);
+}
+
+TEST_F(StackSound, AReleaseByAnObstacleSoundsPerConeAndANoOpReleaseIsSilent) {
+    BuildStackLevel();
+    auto cones = StackCones(3);
+    for (Collectible* c : cones)
+        Sounds(*c);
+    Sounds(*first);
+    haptics->ClearPlayed();
+    cones[2]->UnstackNextCollectibles(false, false, 1);  // the last: nothing after it
+    EXPECT_TRUE(Drained().empty());
+    EXPECT_TRUE(haptics->played().empty());
+    first->UnstackNextCollectibles(true, false, 1);
+    EXPECT_EQ(Drained(), std::vector<std::string>(3, "sounds/loss.wav"));
+    EXPECT_EQ(haptics->played().size(), 1u);
+}
+
+TEST_F(StackSound, ConesWithoutClipsStaySilent) {
+    BuildStackLevel();
+    auto cones = StackCones(2);
+    cones[0]->transform().SetPosition({8, 0.5f, 50});
+    Frame();
+    EXPECT_TRUE(audio->pending().empty());
+}
+
+}  // namespace
+}  // namespace Vintrel::Testing
