@@ -53,7 +53,9 @@ TEST(StoreMenu, AnItemBoughtFromTheMenuIsBoughtInTheNextLaunch) {
                 HasSubstr("\"event\":\"storeRow\",\"name\":\"Cherry\",\"button\":\"Using\""));
     EXPECT_THAT(second.out,
                 HasSubstr("\"event\":\"storeRow\",\"name\":\"Mint\",\"button\":\"50\""));
-    EXPECT_THAT(second.out, Not(HasSubstr("\"event\":\"sound\"")));
+    // Opening the store clicks its button, but neither buys nor uses anything.
+    EXPECT_THAT(second.out, Not(HasSubstr("\"clip\":\"sounds/coin.wav\"")));
+    EXPECT_THAT(second.out, Not(HasSubstr("\"clip\":\"sounds/pop.wav\"")));
 
     const auto dump = RunVintrel({"save", "dump", (data.path() / "save.sav").string()});
     ASSERT_EQ(dump.exit, 0) << dump.err;
