@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test.
-#   ./test.sh          the release build with all tests, then the sanitizer build with all tests,
-#                      then the save-file reader's fuzzer for a minute
-#   ./test.sh --quick  only the release build and its tests
+#   ./test.sh          the formatting check, the release build with all tests, then the
+#                      sanitizer build with all tests, then the fuzzers for a minute each
+#   ./test.sh --quick  only the formatting check, the release build and its tests
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")"
 quick=0
@@ -14,6 +14,14 @@ for a in "$@"; do
 done
 ./scripts/ensure-deps.sh
 jobs=$(nproc)
+
+echo "== formatting (clang-format, dry run: every C++ file as .clang-format lays it out)"
+if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+  git ls-files -z -- '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror
+else
+  find . -path ./build\* -prune -o \( -name '*.cpp' -o -name '*.h' \) -print0 |
+    xargs -0 clang-format --dry-run --Werror
+fi
 
 echo "== release build (build/)"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/Mathf.h"
+#include "host/Component.h"
 #include "host/GameObject.h"
 #include "host/World.h"
 
@@ -19,8 +20,22 @@ Tween& Tween::SetEase(Ease ease) {
 
 Tween& Tween::OnComplete(std::function<void()> callback) {
     if (scheduler_) {
-        if (auto* s = scheduler_->Find(id_))
+        if (auto* s = scheduler_->Find(id_)) {
             s->onComplete = std::move(callback);
+            s->ownedCallback = false;
+            s->callbackOwner = nullptr;
+        }
+    }
+    return *this;
+}
+
+Tween& Tween::OnComplete(Component& owner, std::function<void()> callback) {
+    if (scheduler_) {
+        if (auto* s = scheduler_->Find(id_)) {
+            s->onComplete = std::move(callback);
+            s->ownedCallback = true;
+            s->callbackOwner = &owner;
+        }
     }
     return *this;
 }
@@ -246,7 +261,7 @@ void TweenScheduler::Finish(State& s, bool withCallback) {
         return;
     Apply(s, 1.0f);
     s.dead = true;
-    if (withCallback && s.onComplete) {
+    if (withCallback && s.onComplete && (!s.ownedCallback || s.callbackOwner)) {
         auto cb = std::move(s.onComplete);  // may add tweens: `s` can move, so copy first
         cb();
     }

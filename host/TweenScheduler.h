@@ -15,6 +15,7 @@
 
 namespace Vintrel::Host {
 
+class Component;
 class GameObject;
 class Transform;
 class World;
@@ -30,6 +31,9 @@ public:
 
     Tween& SetEase(Ease ease);
     Tween& OnComplete(std::function<void()> callback);
+    // The same, bound to `owner`: the callback is dropped once the owner no longer exists, so
+    // a component's callback dies with it.
+    Tween& OnComplete(Component& owner, std::function<void()> callback);
     // Stops where it is, without the callback.
     void Kill();
     // Jumps to the end value; the callback runs when withCallback is true.
@@ -110,6 +114,8 @@ private:
         std::vector<Vector3> shakeOffsets;  // one per shake segment end, the last is zero
         std::function<void(float)> apply;
         std::function<void()> onComplete;
+        bool ownedCallback = false;
+        Ref<Component> callbackOwner;  // when ownedCallback: the callback runs only while it exists
     };
 
     Tween Add(State state);

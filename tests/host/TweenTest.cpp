@@ -119,3 +119,22 @@ TEST(Tween, TweensStandStillAtTimeScaleZero) {
     StepFrames(w, 120);
     EXPECT_FLOAT_EQ(o.transform().localPosition().x, 0);
 }
+
+TEST(Tween, ACallbackBoundToAComponentDiesWithIt) {
+    struct Listener : ComponentOf<Listener> {};
+    World w;
+    GameObject& mover = w.CreateObject("Mover");
+    GameObject& kept = w.CreateObject("Kept");
+    GameObject& gone = w.CreateObject("Gone");
+    Listener& keeper = kept.AddComponent<Listener>();
+    Listener& leaver = gone.AddComponent<Listener>();
+    int keptCalls = 0, goneCalls = 0;
+    w.tweens().MoveX(mover.transform(), 1, 0.5f).OnComplete(keeper, [&] { ++keptCalls; });
+    w.tweens().MoveY(mover.transform(), 1, 0.5f).OnComplete(leaver, [&] { ++goneCalls; });
+    StepFrames(w, 5);
+    w.Destroy(gone);
+    StepFrames(w, 60);
+    EXPECT_EQ(keptCalls, 1);
+    EXPECT_EQ(goneCalls, 0) << "the owner was destroyed before the tween ended";
+    EXPECT_FLOAT_EQ(mover.transform().position().y, 1) << "the tween itself still ends";
+}

@@ -14,7 +14,8 @@ public:
     explicit TempDir(const std::string& tag = "test") {
         std::string pattern =
             (std::filesystem::temp_directory_path() / ("vintrel-" + tag + "-XXXXXX")).string();
-        if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+        if (::mkdtemp(pattern.data()) == nullptr)
+            throw std::runtime_error("mkdtemp failed");
         path_ = pattern;
     }
     TempDir(const TempDir&) = delete;
