@@ -1,6 +1,7 @@
 #include "effects/EffectAutoDestruct.h"
 #include "effects/LookAtCamera.h"
 #include "effects/PopScale.h"
+#include "effects/PopupFan.h"
 #include "host/Description.h"
 
 namespace Vintrel::Modules {
@@ -8,6 +9,7 @@ namespace Vintrel::Modules {
 void Register_effects(Host::ComponentRegistry& registry) {
     registry.Add<Effects::EffectAutoDestruct>("Vintrel.Effects.EffectAutoDestruct");
     registry.Add<PopScale>("PopScale");
+    registry.Add<Effects::PopupFan>("Vintrel.Effects.PopupFan");
     registry.Add<Utilities::LookAtCamera>("Vintrel.Utilities.LookAtCamera");
 }
 

@@ -96,6 +96,7 @@ struct WorldText {
     Color color = Color::White();
     bool bold = true;
     bool alwaysOnTop = false;
+    float minScreenSize = 0;  // fraction of the screen's height; 0: none
 };
 
 enum class CanvasItemKind : std::uint8_t { Image, Text };

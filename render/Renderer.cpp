@@ -381,6 +381,13 @@ void Renderer::BuildWorldBatches(const DrawList& list) {
             TextBlock block;
             block.text = label.text;
             block.size = label.size;
+            if (label.minScreenSize > 0) {
+                // Seen from depth d, the screen's height spans 2 d tan(fov / 2) world units.
+                const float depth = Vector3::Dot(label.position - cameraPosition_, cameraForward_);
+                if (depth > 0)
+                    block.size =
+                        std::max(block.size, label.minScreenSize * 2 * depth * tanHalfFov_);
+            }
             AddText(label.bold ? bold_ : regular_, label.bold ? boldAtlas_ : regularAtlas_, block,
                     label.position, cameraRight_, cameraUp_, label.color, !onTop);
         }
@@ -467,6 +474,8 @@ void Renderer::Draw(const DrawList& list, int width, int height) {
     cameraRight_ = camRotation * Vector3::Right();
     cameraUp_ = camRotation * Vector3::Up();
     cameraPosition_ = cam.position;
+    cameraForward_ = camRotation * Vector3::Forward();
+    tanHalfFov_ = std::tan(cam.verticalFov * 0.5f * 3.14159265f / 180.0f);
     const Matrix4 viewProjection =
         Matrix4::Perspective(cam.verticalFov,
                              static_cast<float>(width) / static_cast<float>(height), cam.nearPlane,

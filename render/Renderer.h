@@ -119,7 +119,8 @@ private:
     std::vector<float> depth_;
     std::vector<InstanceData> instances_;
     std::vector<InstanceRun> runs_;
-    Vector3 cameraRight_, cameraUp_, cameraPosition_;
+    Vector3 cameraRight_, cameraUp_, cameraPosition_, cameraForward_;
+    float tanHalfFov_ = 1;
     std::optional<Rect> clip_;  // the canvas item being added is cut to this
     RenderStats stats_;
     struct Uniforms {

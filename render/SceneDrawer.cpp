@@ -90,6 +90,7 @@ void SceneDrawer::AddObject(Host::GameObject& object, DrawList& out) {
             text.color = label->color;
             text.bold = true;
             text.alwaysOnTop = false;
+            text.minScreenSize = label->minScreenSize;
         }
     }
     if (!filter || !meshRenderer)

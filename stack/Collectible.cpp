@@ -9,6 +9,7 @@
 #include "run/PlayerMovement.h"
 #include "run/VibrationsManager.h"
 #include "stack/CollectiblesManager.h"
+#include "stack/FallTumble.h"
 #include "stack/PriceEffectSpawner.h"
 
 namespace Vintrel::Gameplay::Pilewind {
@@ -53,6 +54,7 @@ void Collectible::OnFalling() {
     world().RequireObjectOfType<Utilities::VibrationsManager>().ActionHaptic();
     // The destroy at the end of this frame completes the move at once.
     world().tweens().MoveY(transform(), transform().position().y - 1, 1.0f);
+    SpawnFallTumble(world(), gameObject(), transform().position().x >= 0 ? 1.0f : -1.0f);
     collectiblesManager->UnstackCollectible(*this, true, false, 0);
 }
 

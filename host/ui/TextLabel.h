@@ -24,6 +24,9 @@ public:
     float fontSize = 1;  // height of a line in world units
     Color color = Color::White();
     TextAnchor alignment = TextAnchor::MiddleCenter;
+    // The least height of a line on screen, as a fraction of the screen's height, so far-off
+    // text stays readable; 0 lets it shrink with distance.
+    float minScreenSize = 0;
 };
 
 }  // namespace Vintrel::Host

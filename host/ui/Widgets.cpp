@@ -36,6 +36,7 @@ void TextLabel::Describe(Description<TextLabel>& d) {
     d.Field("fontSize", &TextLabel::fontSize);
     d.Field("color", &TextLabel::color);
     d.Field("alignment", &TextLabel::alignment);
+    d.Field("minScreenSize", &TextLabel::minScreenSize);
 }
 
 }  // namespace Vintrel::Host

@@ -3,6 +3,7 @@
 #include "effects/EffectAutoDestruct.h"
 #include "effects/LookAtCamera.h"
 #include "effects/PopScale.h"
+#include "effects/PopupFan.h"
 #include "host/World.h"
 #include "host/media/Camera.h"
 #include "host/media/ParticleSystem.h"
@@ -148,6 +149,36 @@ TEST_F(EffectsTest, LookAtCameraTurnsItsForwardAwayFromTheCamera) {
     label.transform().SetPosition({0, 0, 9});
     world.Step(kDt);
     Testing::ExpectNear(label.transform().forward(), Vector3::Forward());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PopupFanTest, PopupsAtOnePlaceInOneFrameStepOutInTurnAndOthersStay) {
+    Vintrel::Host::World world;
+    auto popup = [&](Vintrel::Vector3 at) -> Vintrel::Host::Transform& {
+        GameObject& o = world.CreateObject("Popup");
+        o.transform().SetPosition(at);
+        o.AddComponent<Vintrel::Effects::PopupFan>();
+        return o.transform();
+    };
+    std::vector<Vintrel::Host::Transform*> same;
+    for (int i = 0; i < 5; ++i)
+        same.push_back(&popup({0, 2, 10}));
+    Vintrel::Host::Transform& elsewhere = popup({4, 2, 10});
+    world.Step(1.0f / 60);
+    const std::vector<float> xs{0, 0.6f, -0.6f, 1.2f, -1.2f};
+    for (std::size_t i = 0; i < same.size(); ++i) {
+        EXPECT_NEAR(same[i]->position().x, xs[i], 1e-5f) << i;
+        EXPECT_GE(same[i]->position().y, 2.0f);
+    }
+    EXPECT_GT(same[3]->position().y, same[1]->position().y);
+    EXPECT_EQ(elsewhere.position(), (Vintrel::Vector3{4, 2, 10}));
+    // A popup at the same place a frame later is a new event: it stays where it was put.
+    Vintrel::Host::Transform& later = popup({0, 2, 10});
+    world.Step(1.0f / 60);
+    EXPECT_EQ(later.position(), (Vintrel::Vector3{0, 2, 10}));
 }
 
 }  // namespace

@@ -70,3 +70,25 @@ TEST_F(PriceFeedback, TheOnScreenTextsFollowPriceCurrencyAndLevel) {
     price->AddPrice(1);
     prefs->SetCurrency(1);
 }
+
+TEST_F(PriceFeedback, TheOnScreenPriceSwellsOnAChangeAndSettlesBack) {
+    BuildStackLevel();
+    Host::Text& priceText = Hud("Price");
+    priceText.fontSize = 80;
+    auto& display = priceText.gameObject().AddComponent<PriceDisplay>();
+    display.priceText = &priceText;
+    world.Activate(priceText.gameObject());
+    Frame();
+    EXPECT_FLOAT_EQ(priceText.fontSize, 80) << "showing the first price is no change";
+    price->AddPrice(2);
+    EXPECT_FLOAT_EQ(priceText.fontSize, 80 * display.pulseScale);
+    Frame(6);
+    EXPECT_LT(priceText.fontSize, 80 * display.pulseScale);
+    EXPECT_GT(priceText.fontSize, 80);
+    price->AddPrice(1);  // a change mid-pulse starts it again from the same rest size
+    EXPECT_FLOAT_EQ(priceText.fontSize, 80 * display.pulseScale);
+    Frame(30);
+    EXPECT_FLOAT_EQ(priceText.fontSize, 80);
+    price->AddPrice(0);  // the same text: no pulse
+    EXPECT_FLOAT_EQ(priceText.fontSize, 80);
+}

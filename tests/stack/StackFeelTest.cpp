@@ -1,9 +1,14 @@
-// What a player hears and feels of the stack: one sound for each cone that joins and for each
-// cone that falls or is released, and a haptic for a loss as for a gain.
+// What a player hears, feels and sees of the stack: one sound for each cone that joins and for
+// each cone that falls or is released, a haptic for a loss as for a gain, and a fallen cone's
+// stand-in tumbling away.
 
 #include <gtest/gtest.h>
 
+#include "host/collision/Collider.h"
 #include "host/media/AudioService.h"
+#include "host/media/MeshFilter.h"
+#include "host/media/MeshRenderer.h"
+#include "stack/FallTumble.h"
 #include "tests/stack/StackFixture.h"
 
 namespace Vintrel::Testing {
@@ -31,6 +36,8 @@ protected:
 
     Host::AudioService* audio = nullptr;
     Host::AudioClip pop, loss;
+    Host::Mesh mesh;
+    Host::Material material;
 };
 
 TEST_F(StackSound, EveryJoiningConeSoundsOnceWhereItJoins) {
@@ -85,6 +92,41 @@ TEST_F(StackSound, ConesWithoutClipsStaySilent) {
     cones[0]->transform().SetPosition({8, 0.5f, 50});
     Frame();
     EXPECT_TRUE(audio->pending().empty());
+}
+
+TEST_F(StackSound, AFallenConeLeavesAStandInThatTumblesDownAndGoes) {
+    BuildStackLevel();
+    auto cones = StackCones(1);
+    Collectible& cone = *cones[0];
+    GameObject& look = world.CreateObject("Waffle", &cone.transform());
+    look.AddComponent<Host::MeshFilter>().sharedMesh = &mesh;
+    look.AddComponent<Host::MeshRenderer>().sharedMaterial = &material;
+    GameObject& hidden = world.CreateObject("Golden", &cone.transform());
+    hidden.SetActive(false);
+    const Vector3 at{8, 0.5f, cone.transform().position().z};
+    cone.transform().SetPosition(at);
+    Host::Ref<Collectible> fallen(&cone);
+    Frame();
+    EXPECT_FALSE(fallen) << "the cone itself goes as before";
+    GameObject* standIn = nullptr;
+    for (Host::MeshRenderer* r : world.FindObjectsOfType<Host::MeshRenderer>()) {
+        if (Host::Transform* parent = r->transform().parent())
+            standIn = &parent->gameObject();
+    }
+    ASSERT_NE(standIn, nullptr);
+    EXPECT_EQ(standIn->name(), "Cone0 (falling)");
+    EXPECT_EQ(standIn->GetComponent<Host::Collider>(), nullptr);
+    ASSERT_EQ(standIn->transform().children().size(), 1u) << "only what was shown";
+    const GameObject& copy = standIn->transform().children()[0]->gameObject();
+    EXPECT_EQ(copy.GetComponent<Host::MeshRenderer>()->drawnMaterial(), &material);
+    Host::Ref<Host::GameObject> standInRef(standIn);
+    Frame(20);
+    const Vector3 mid = standIn->transform().position();
+    EXPECT_LT(mid.y, at.y);
+    EXPECT_GT(mid.x, at.x) << "rolls off on its own side";
+    EXPECT_GT(Quaternion::Angle(standIn->transform().rotation(), Quaternion::Identity()), 20.0f);
+    Frame(static_cast<int>(Gameplay::Pilewind::kTumbleSeconds * 60));
+    EXPECT_FALSE(standInRef);
 }
 
 }  // namespace
