@@ -89,14 +89,23 @@ TEST(Simulate, AStoreThatCannotBeWrittenStillEndsTheRunAndExitsNonZeroWithTheErr
     const std::filesystem::path store = data / "prefs.sqlite3";
     const std::string before = Host::ReadFile(store);
 
+    // The run may go to another user, who cannot always read the checkout (a clone inside a
+    // private folder): it reads a copy of the content from a folder everyone can read.
+    TempDir content("simulate-content");
+    std::filesystem::copy(kContent, content.path(), std::filesystem::copy_options::recursive);
+    std::filesystem::permissions(
+        content.path(), std::filesystem::perms::others_read | std::filesystem::perms::others_exec,
+        std::filesystem::perm_options::add);
+    const std::string copied = content.path().string();
+
     Testing::ProcessResult run;
     {
         const Testing::ReadOnlyData readOnly(data.path());
         if (!readOnly.usable())
             GTEST_SKIP() << "cannot run a command as the user nobody here";
         run = Testing::RunVintrelUnder(readOnly.prefix(),
-                                       {"simulate", "1", "--content", kContent, "--data-dir",
-                                        data.path().string(), "--input", kContent + "/tap.touch"});
+                                       {"simulate", "1", "--content", copied, "--data-dir",
+                                        data.path().string(), "--input", copied + "/tap.touch"});
     }
     EXPECT_EQ(run.exit, 1) << run.err;
     const auto summary = nlohmann::json::parse(LastLine(run.out));
