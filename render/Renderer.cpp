@@ -66,9 +66,9 @@ Renderer::Renderer(const RendererOptions& options)
     flatProgram_ = BuildProgram("flat", Shaders::kFlatVertex, Shaders::kFlatFragment);
     const auto lit = [&](const char* n) { return glGetUniformLocation(litProgram_, n); };
     const auto flat = [&](const char* n) { return glGetUniformLocation(flatProgram_, n); };
-    u_ = {lit("uViewProjection"), lit("uTexture"), lit("uHasTexture"),     lit("uToLight"),
-          lit("uLightColor"),     lit("uAmbient"), lit("uCameraPosition"), flat("uViewProjection"),
-          flat("uTexture"),       flat("uMode")};
+    u_ = {lit("uViewProjection"),  lit("uTexture"),  lit("uHasTexture"),     lit("uToLight"),
+          lit("uLightColor"),      lit("uAmbient"),  lit("uCameraPosition"), lit("uFog"),
+          flat("uViewProjection"), flat("uTexture"), flat("uMode")};
     regularAtlas_ = UploadAtlas(regular_);
     boldAtlas_ = UploadAtlas(bold_);
 
@@ -522,6 +522,9 @@ void Renderer::Draw(const DrawList& list, int width, int height) {
     glUniform3f(u_.lightColor, light.color.r, light.color.g, light.color.b);
     glUniform3f(u_.ambient, light.ambient.r, light.ambient.g, light.ambient.b);
     glUniform3f(u_.cameraPosition, cam.position.x, cam.position.y, cam.position.z);
+    // Far things fade into the clear colour, so the ground and the scenery meet the sky softly
+    // at the far plane instead of ending on a line.
+    glUniform4f(u_.fog, cam.clearColor.r, cam.clearColor.g, cam.clearColor.b, cam.farPlane);
     glUniform1i(u_.texture, 0);
     DrawRuns(0, opaqueRuns);
 

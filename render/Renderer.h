@@ -124,7 +124,8 @@ private:
     std::optional<Rect> clip_;  // the canvas item being added is cut to this
     RenderStats stats_;
     struct Uniforms {
-        GLint viewProjection, texture, hasTexture, toLight, lightColor, ambient, cameraPosition;
+        GLint viewProjection, texture, hasTexture, toLight, lightColor, ambient, cameraPosition,
+            fog;
         GLint flatViewProjection, flatTexture, flatMode;
     } u_{};
 };

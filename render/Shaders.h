@@ -4,7 +4,9 @@
 namespace Vintrel::Render::Shaders {
 
 // Meshes: Lambert diffuse from one directional light, an ambient that is a little brighter on
-// upward faces, and a faint rim that keeps silhouettes readable against a light background.
+// upward faces, a faint rim that keeps silhouettes readable against a light background, and a
+// haze towards the clear colour (uFog.rgb) over the far half of the view (uFog.w is the far
+// plane).
 inline constexpr const char* kLitVertex = R"(#version 300 es
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -41,6 +43,7 @@ uniform vec3 uToLight;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
 uniform vec3 uCameraPosition;
+uniform vec4 uFog;
 out vec4 fragColor;
 void main() {
     vec3 n = normalize(vNormal);
@@ -52,8 +55,9 @@ void main() {
     vec3 toEye = normalize(uCameraPosition - vWorld);
     float edge = 1.0 - max(dot(n, toEye), 0.0);
     float rim = edge * edge * edge * 0.2;
-    vec3 color = base.rgb * (ambient + uLightColor * diffuse) + vec3(rim);
-    fragColor = vec4(min(color, vec3(1.0)), base.a);
+    vec3 color = min(base.rgb * (ambient + uLightColor * diffuse) + vec3(rim), vec3(1.0));
+    float haze = smoothstep(0.45 * uFog.w, uFog.w, length(uCameraPosition - vWorld));
+    fragColor = vec4(mix(color, uFog.rgb, haze), base.a);
 }
 )";
 
