@@ -14,8 +14,7 @@ namespace Vintrel::App {
 namespace {
 
 bool Number(std::string_view w, double& out) {
-    const auto [end, ec] = std::from_chars(w.data(), w.data() + w.size(), out);
-    return ec == std::errc() && end == w.data() + w.size() && std::isfinite(out);
+    return Text::ParseNumber(w, out) && std::isfinite(out);
 }
 
 using Finger = Host::RawFinger;

@@ -2,8 +2,12 @@
 // Small helpers for the line-based text formats (touch scripts, mesh files).
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
+#include <cstdlib>
+#include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace Vintrel::Text {
@@ -37,12 +41,48 @@ inline std::vector<std::string_view> Words(std::string_view s) {
     return out;
 }
 
+#if defined(__EMSCRIPTEN__)
+// The browser toolchain's library has no from_chars for floating point. strtod reads the same
+// decimal forms in the C locale (the game sets no other); the forms it reads beyond those
+// (leading space, '+', hexadecimal) are refused so that both builds accept the same words.
+template <class T>
+bool ParseFloatingPoint(std::string_view word, T& out) {
+    if (word.empty() || word[0] == ' ' || word[0] == '\t' || word[0] == '+')
+        return false;
+    const std::string_view digits = word[0] == '-' ? word.substr(1) : word;
+    if (digits.size() > 1 && digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X'))
+        return false;
+    const std::string text(word);
+    char* end = nullptr;
+    errno = 0;
+    const double value = std::strtod(text.c_str(), &end);
+    if (errno == ERANGE || end != text.c_str() + text.size())
+        return false;
+    if constexpr (std::is_same_v<T, float>) {
+        const float narrow = std::strtof(text.c_str(), &end);
+        if (errno == ERANGE)
+            return false;
+        out = narrow;
+    } else {
+        out = static_cast<T>(value);
+    }
+    return true;
+}
+#endif
+
 // The whole word as a number of type T, nothing left over.
 template <class T>
 bool ParseNumber(std::string_view word, T& out) {
-    const char* end = word.data() + word.size();
-    const auto [ptr, ec] = std::from_chars(word.data(), end, out);
-    return ec == std::errc() && ptr == end;
+#if defined(__EMSCRIPTEN__)
+    if constexpr (std::is_floating_point_v<T>) {
+        return ParseFloatingPoint(word, out);
+    } else
+#endif
+    {
+        const char* end = word.data() + word.size();
+        const auto [ptr, ec] = std::from_chars(word.data(), end, out);
+        return ec == std::errc() && ptr == end;
+    }
 }
 
 }  // namespace Vintrel::Text

@@ -146,6 +146,10 @@ void FrontEnd::Present() {
     parts_->window.SwapBuffers();
 }
 
+InputQueue& FrontEnd::windowInput() {
+    return parts_->window.input();
+}
+
 const std::optional<Image>& FrontEnd::captured() const {
     return parts_->captured;
 }

@@ -45,6 +45,8 @@ public:
     bool PollEvents();
     // The finger of the window's mouse, for the input service.
     WindowTouches& touches() { return touches_; }
+    // The window's raw input, for sources besides its own callbacks (a browser page's touches).
+    InputQueue& windowInput();
     // The next frame drawn is kept in captured().
     void CaptureNextFrame() { captureNext_ = true; }
     const std::optional<Image>& captured() const;

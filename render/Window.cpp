@@ -9,9 +9,13 @@ namespace Vintrel::Render {
 namespace {
 
 std::string LastGlfwError() {
+#if defined(__EMSCRIPTEN__)
+    return "the browser offers no WebGL 2";  // its GLFW keeps no error text
+#else
     const char* description = nullptr;
     glfwGetError(&description);
     return description ? description : "unknown reason";
+#endif
 }
 
 InputQueue& Queue(GLFWwindow* w) {
@@ -87,13 +91,16 @@ Window::~Window() {
 }
 
 const std::vector<InputEvent>& Window::PollEvents() {
-    input_.Clear();
     int ww, wh, fw, fh;
     glfwGetWindowSize(window_, &ww, &wh);
     glfwGetFramebufferSize(window_, &fw, &fh);
     input_.SetSizes(ww, wh, fw, fh);
     glfwPollEvents();
-    return input_.Events();
+    // In a browser the callbacks run between frames, not inside glfwPollEvents, so the queue is
+    // emptied after polling: clearing it before would lose every event.
+    polled_ = input_.Events();
+    input_.Clear();
+    return polled_;
 }
 
 bool Window::ShouldClose() const {

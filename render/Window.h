@@ -33,6 +33,9 @@ public:
     // Takes the events that arrived since the last call. The reference stays valid until the
     // next call.
     const std::vector<InputEvent>& PollEvents();
+    // Where the window's callbacks put their events; other sources of the window's input (the
+    // touches of a browser page) add theirs here too.
+    InputQueue& input() { return input_; }
     bool ShouldClose() const;
     void SwapBuffers();
     int FramebufferWidth() const;
@@ -44,6 +47,7 @@ public:
 private:
     GLFWwindow* window_ = nullptr;  // owned; released with glfwDestroyWindow
     InputQueue input_;
+    std::vector<InputEvent> polled_;  // what the last PollEvents took
 };
 
 }  // namespace Vintrel::Render

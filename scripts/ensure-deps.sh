@@ -1,8 +1,14 @@
 #!/usr/bin/env bash
-# Installs the Debian packages in deps/debian-packages.txt that are not installed yet.
+# Installs the Debian packages that are not installed yet, from the lists given (paths from the
+# repository's root; deps/debian-packages.txt when none is given).
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-mapfile -t wanted < <(sed -e 's/#.*//' -e 's/[[:space:]]//g' "$here/deps/debian-packages.txt" | grep -v '^$')
+lists=("$@")
+((${#lists[@]})) || lists=(deps/debian-packages.txt)
+wanted=()
+for list in "${lists[@]}"; do
+  mapfile -t -O "${#wanted[@]}" wanted < <(sed -e 's/#.*//' -e 's/[[:space:]]//g' "$here/$list" | grep -v '^$')
+done
 missing=()
 for p in "${wanted[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
