@@ -1,10 +1,10 @@
 #include "finish/MultiplierPoint.h"
 
-#include <charconv>
 #include <cmath>
 #include <limits>
 
 #include "core/Mathf.h"
+#include "core/TextParsing.h"
 #include "finish/FinishCollider.h"
 #include "finish/KidsAnimationController.h"
 #include "host/World.h"
@@ -30,20 +30,14 @@ std::int32_t TruncateToInt(float v) {
     return static_cast<std::int32_t>(v);
 }
 
-// The shortest text that reads back as the same float: 2 gives "2", 1.5 gives "1.5".
-std::string GeneralNumber(float v) {
-    char buffer[32];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, v);
-    return std::string(buffer, result.ptr);
-}
 }  // namespace
 
 std::string MultiplierPoint::LabelFor(float multiplier) {
-    return "x" + GeneralNumber(multiplier);
+    return "x" + Vintrel::Text::FormatShortest(multiplier);
 }
 
 std::string MultiplierPoint::NameFor(float multiplier) {
-    return "MultiplierPoint (" + GeneralNumber(multiplier) + ")";
+    return "MultiplierPoint (" + Vintrel::Text::FormatShortest(multiplier) + ")";
 }
 
 void MultiplierPoint::Awake() {

@@ -3,7 +3,7 @@
 #include "host/nrbf/Reader.h"
 
 #include <algorithm>
-#include <bit>
+#include <cstring>
 #include <optional>
 
 #include "host/nrbf/Format.h"
@@ -11,6 +11,15 @@
 
 namespace Vintrel::Host::Nrbf {
 namespace {
+
+// std::bit_cast, which the browser toolchain's library lacks.
+template <class To, class From>
+To BitCast(From from) {
+    static_assert(sizeof(To) == sizeof(From));
+    To to;
+    std::memcpy(&to, &from, sizeof to);
+    return to;
+}
 
 struct PendingPair {
     std::uint32_t keyNode;
@@ -124,9 +133,9 @@ private:
             case PrimitiveType::UInt64:
                 return bits;
             case PrimitiveType::Single:
-                return std::bit_cast<float>(static_cast<std::uint32_t>(bits));
+                return BitCast<float>(static_cast<std::uint32_t>(bits));
             case PrimitiveType::Double:
-                return std::bit_cast<double>(bits);
+                return BitCast<double>(bits);
             case PrimitiveType::TimeSpan:
                 return TimeSpan{static_cast<std::int64_t>(bits)};
             case PrimitiveType::DateTime:

@@ -97,7 +97,9 @@ public:
     const T& operator[](std::size_t i) const { return chunks_[i >> kShift][i & kMask]; }
     void push_back(const T& value) {
         if ((size_ & kMask) == 0) {
-            chunks_.push_back(std::make_unique_for_overwrite<T[]>(kChunk));
+            // Left uninitialised, as make_unique_for_overwrite would (which the browser
+            // toolchain's library lacks): every slot is written before it is read.
+            chunks_.push_back(std::unique_ptr<T[]>(new T[kChunk]));
             last_ = chunks_.back().get();
         }
         last_[size_ & kMask] = value;
