@@ -24,7 +24,7 @@ done
 out=$root/build-web
 deps=$out/deps
 prefix=$deps/prefix
-jobs=$(nproc)
+jobs=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
 # Debian's emscripten runs offline with its own node modules; its libraries come prebuilt.
 export NODE_PATH=/usr/share/nodejs
 export EM_FROZEN_CACHE=1
@@ -107,10 +107,11 @@ for f in DejaVuSans DejaVuSans-Bold; do
 done
 
 echo "== game for WebAssembly (build-web/game/)"
-# Exceptions are off in emscripten unless asked for at compile and link time.
+# Exceptions are off in emscripten unless asked for at compile and link time; the browser's own
+# (WebAssembly) exceptions cost far less than the emulated ones.
 emcmake cmake -S . -B "$out/game" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-  -DCMAKE_CXX_FLAGS="-fexceptions -isystem $prefix/include" -DCMAKE_C_FLAGS="-isystem $prefix/include" \
-  -DCMAKE_EXE_LINKER_FLAGS="-fexceptions" \
+  -DCMAKE_CXX_FLAGS="-fwasm-exceptions -isystem $prefix/include" -DCMAKE_C_FLAGS="-isystem $prefix/include" \
+  -DCMAKE_EXE_LINKER_FLAGS="-fwasm-exceptions" \
   -DVINTREL_BUILD_TESTS=OFF -DVINTREL_BUILD_BENCH=OFF \
   -DVINTREL_WEB_PREFIX="$prefix" -DVINTREL_WEB_FONTS="$fonts" -DVINTREL_WEB_SITE="$out/site" \
   -Dnlohmann_json_DIR="$prefix/share/cmake/nlohmann_json" \
