@@ -1,18 +1,33 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test.
-#   ./test.sh          the formatting check, the release build with all tests, then the
-#                      sanitizer build with all tests, then the fuzzers for a minute each
-#   ./test.sh --quick  only the formatting check, the release build and its tests
+#   ./test.sh           the formatting check, the release build with all tests, then the
+#                       sanitizer build with all tests, then the fuzzers for a minute each, then
+#                       the browser build (./web.sh) and its test in headless Chromium
+#   ./test.sh --quick   only the formatting check, the release build and its tests
+#   ./test.sh --no-web  everything but the browser build and its test
+#   ./test.sh --web     only the browser build and its test
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")"
 quick=0
+web=1
+native=1
 for a in "$@"; do
   case "$a" in
     --quick) quick=1 ;;
-    *) echo "usage: ./test.sh [--quick]" >&2; exit 2 ;;
+    --no-web) web=0 ;;
+    --web) native=0 ;;
+    *) echo "usage: ./test.sh [--quick | --no-web | --web]" >&2; exit 2 ;;
   esac
 done
-./scripts/ensure-deps.sh
+if [ "$native" = 0 ]; then
+  exec ./web.sh --test
+fi
+# The browser build's packages (its compiler, Chromium) are installed with the others.
+if [ "$web" = 1 ] && [ "$quick" = 0 ]; then
+  ./scripts/ensure-deps.sh deps/debian-packages.txt deps/web-packages.txt
+else
+  ./scripts/ensure-deps.sh
+fi
 jobs=$(nproc)
 
 echo "== formatting (clang-format, dry run: every C++ file as .clang-format lays it out)"
@@ -40,4 +55,9 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:ha
 if [ -x scripts/fuzz.sh ]; then
   echo "== fuzzing"
   scripts/fuzz.sh 60
+fi
+
+if [ "$web" = 1 ]; then
+  echo "== browser build (build-web/) and its test in headless Chromium"
+  ./web.sh --test
 fi

@@ -12,6 +12,8 @@ const browser = await launch();
 try {
   const context = await phone(browser, 2);
   const page = await openGame(context, server.url + '?scene=1&autopilot');
+  const first = await page.evaluate(() => Module.vintrelStatus().firstFrameSeconds);
+  console.log(`first frame ${first.toFixed(3)} s after the page began loading`);
   await waitForStatus(page, (s) => s.state === 'running' && s.price >= 5, 'a few cones taken', 120000);
   await page.screenshot({ path: out });
   console.log(`wrote ${out}`);
