@@ -4,6 +4,8 @@
 // `isTrigger` may change at any time.
 
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "host/Description.h"
 #include "host/physics/PhysicsTypes.h"
@@ -16,8 +18,13 @@ class Rigidbody;
 class Collider : public Component {
 public:
     bool isTrigger = false;
+    // The ray-cast layer, 0-31; layer 2 is left out of casts that do not name it.
+    std::int32_t layer = 0;
 
     void SetTrigger(bool trigger);
+    // A layer outside 0-31 is refused (returns false) and the collider keeps its own.
+    bool SetLayer(std::int32_t newLayer);
+    static bool IsLayer(std::int32_t l) { return l >= 0 && l < 32; }
     bool IsTrigger() const { return isTrigger; }
     // The rigid body on the same object, if any.
     Rigidbody* attachedRigidbody() const;
@@ -33,7 +40,9 @@ protected:
     void OnEnable() override;
     void OnDisable() override;
     Collider() = default;
-    Collider(const Collider& o) : Component(o), isTrigger(o.isTrigger) {}
+    Collider(const Collider& o) : Component(o), isTrigger(o.isTrigger), layer(o.layer) {}
+    // For the level checker: a layer outside 0-31.
+    static std::vector<std::string> CheckLayer(const Collider& c);
 
 private:
     friend class PhysicsService;
@@ -49,6 +58,7 @@ public:
     Vector3 size{1, 1, 1};
     Physics::Shape MakeShape() const override { return Physics::BoxShape{center, size}; }
     static void Describe(Description<BoxCollider>& d);
+    static std::vector<std::string> Check(const BoxCollider& c) { return CheckLayer(c); }
 };
 
 class SphereCollider : public ComponentOf<SphereCollider, Collider> {
@@ -57,6 +67,7 @@ public:
     float radius = 0.5f;
     Physics::Shape MakeShape() const override { return Physics::SphereShape{center, radius}; }
     static void Describe(Description<SphereCollider>& d);
+    static std::vector<std::string> Check(const SphereCollider& c) { return CheckLayer(c); }
 };
 
 class CapsuleCollider : public ComponentOf<CapsuleCollider, Collider> {
@@ -69,6 +80,7 @@ public:
         return Physics::CapsuleShape{center, radius, height, direction};
     }
     static void Describe(Description<CapsuleCollider>& d);
+    static std::vector<std::string> Check(const CapsuleCollider& c) { return CheckLayer(c); }
 };
 
 }  // namespace Vintrel::Host

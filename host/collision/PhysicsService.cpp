@@ -1,6 +1,9 @@
 #include "host/collision/PhysicsService.h"
 
 #include <algorithm>
+#include <cmath>
+#include <stdexcept>
+#include <string>
 
 #include "host/collision/Rigidbody.h"
 
@@ -30,6 +33,7 @@ void PhysicsService::Register(Collider& c) {
     desc.shape = c.MakeShape();
     desc.pose = PoseOf(c.transform());
     desc.isTrigger = c.isTrigger;
+    desc.layer = Collider::IsLayer(c.layer) ? static_cast<std::uint32_t>(c.layer) : 0;
     desc.enabled = true;
     c.id_ = scene_.AddCollider(desc);
     c.service_ = this;
@@ -110,8 +114,22 @@ void PhysicsService::PhysicsPhase(World& world) {
             c->pushed_ = now;
         }
     }
-    if (world.time().deltaTime > 0)
-        scene_.Step(world.time().deltaTime);
+    // Fixed steps keep the simulation the same at any frame rate. Frames of 1/60 s rounded
+    // to a float are a hair off the step; the tolerance keeps them at one step each.
+    lastFrameSteps_ = 0;
+    const double dt = world.time().deltaTime;
+    if (dt > 0) {
+        carried_ += dt;
+        const double tolerance = fixedDeltaTime_ * 1e-3;
+        while (carried_ + tolerance >= fixedDeltaTime_ && lastFrameSteps_ < kMaxStepsPerFrame) {
+            scene_.Step(fixedDeltaTime_);
+            carried_ -= fixedDeltaTime_;
+            ++lastFrameSteps_;
+        }
+        // A long stall (a breakpoint, the app suspended) is not caught up on later.
+        if (carried_ + tolerance >= fixedDeltaTime_)
+            carried_ = 0;
+    }
     for (Collider* c : simulated) {
         const Physics::Pose p = scene_.GetPose(c->id_);
         c->transform().SetPosition(p.position);
@@ -147,9 +165,22 @@ void PhysicsService::PhysicsPhase(World& world) {
     }
 }
 
+void PhysicsService::SetFixedDeltaTime(float seconds) {
+    if (!std::isfinite(seconds) || !(seconds > 0)) {
+        throw std::invalid_argument("fixed physics step " + std::to_string(seconds) +
+                                    " must be a finite number of seconds above 0");
+    }
+    fixedDeltaTime_ = seconds;
+}
+
 std::optional<RaycastHit> PhysicsService::Raycast(Vector3 origin, Vector3 direction,
-                                                  float maxDistance) {
-    const auto hit = scene_.RayCast(origin, direction, maxDistance);
+                                                  float maxDistance, std::uint32_t layerMask,
+                                                  QueryTriggers triggers) {
+    Physics::RayFilter filter;
+    filter.layerMask = layerMask;
+    filter.hitTriggers = triggers == QueryTriggers::Collide ||
+                         (triggers == QueryTriggers::UseGlobal && queriesHitTriggers);
+    const auto hit = scene_.RayCast(origin, direction, maxDistance, filter);
     if (!hit)
         return std::nullopt;
     Collider* c = Lookup(hit->collider);

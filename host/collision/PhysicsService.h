@@ -18,13 +18,33 @@ struct RaycastHit {
     float distance = 0;
 };
 
+// Whether a ray cast hits triggers: as `queriesHitTriggers` says, or always, or never.
+enum class QueryTriggers { UseGlobal, Ignore, Collide };
+
 class PhysicsService : public WorldService {
 public:
+    static constexpr float kDefaultFixedDeltaTime = 1.0f / 60;
+    static constexpr int kMaxStepsPerFrame = 5;
+
     PhysicsService() = default;
 
-    // The closest collider (triggers included) hit within maxDistance, ignoring any collider
-    // the ray starts inside.
-    std::optional<RaycastHit> Raycast(Vector3 origin, Vector3 direction, float maxDistance);
+    // The closest collider on a layer of layerMask hit within maxDistance, ignoring any
+    // collider the ray starts inside; triggers as `triggers` says.
+    std::optional<RaycastHit> Raycast(Vector3 origin, Vector3 direction, float maxDistance,
+                                      std::uint32_t layerMask = Physics::kDefaultRaycastLayers,
+                                      QueryTriggers triggers = QueryTriggers::UseGlobal);
+
+    // What a cast that does not say hits triggers: true, as a scene starts.
+    bool queriesHitTriggers = true;
+
+    // Simulated bodies move in steps of this many seconds of scaled time, however long the
+    // frames are: a frame takes as many whole steps as its time covers (at most
+    // kMaxStepsPerFrame; time beyond is dropped) and carries the rest over. Throws
+    // std::invalid_argument unless finite and above 0.
+    void SetFixedDeltaTime(float seconds);
+    float fixedDeltaTime() const { return fixedDeltaTime_; }
+    // The steps taken in the last physics phase.
+    int lastFrameSteps() const { return lastFrameSteps_; }
 
     Physics::PhysicsScene& scene() { return scene_; }
     std::size_t colliderCount() const { return scene_.ColliderCount(); }
@@ -42,6 +62,9 @@ private:
     Collider* Lookup(Physics::ColliderId id) const;
 
     Physics::PhysicsScene scene_;
+    float fixedDeltaTime_ = kDefaultFixedDeltaTime;
+    double carried_ = 0;  // scaled time not yet stepped
+    int lastFrameSteps_ = 0;
     std::vector<Collider*> slots_;  // by collider id index
     std::vector<Collider*> order_;  // registration order, for deterministic syncing
 };

@@ -1,5 +1,9 @@
 #include "host/collision/Rigidbody.h"
 
+#include <cmath>
+#include <stdexcept>
+#include <string>
+
 #include "host/collision/PhysicsService.h"
 
 namespace Vintrel::Host {
@@ -38,6 +42,15 @@ void Rigidbody::SetUseGravity(bool use) {
     if (Collider* c = LiveCollider(*this); c && attached_) {
         PhysicsOf(world()).scene().SetUseGravity(c->physicsId(), use);
     }
+}
+
+void Rigidbody::SetMass(float newMass) {
+    if (Collider* c = LiveCollider(*this); c && attached_)
+        PhysicsOf(world()).scene().SetMass(c->physicsId(), newMass);
+    else if (!std::isfinite(newMass) || !(newMass > 0))
+        throw std::invalid_argument("rigid body mass " + std::to_string(newMass) +
+                                    " must be finite and above 0");
+    mass = newMass;
 }
 
 void Rigidbody::AddForce(Vector3 force) {

@@ -19,6 +19,8 @@ public:
     void SetVelocity(Vector3 v);
     void SetKinematic(bool kinematic);
     void SetUseGravity(bool use);
+    // Throws std::invalid_argument unless finite and above 0.
+    void SetMass(float newMass);
     // A continuous force applied during the next physics step.
     void AddForce(Vector3 force);
 

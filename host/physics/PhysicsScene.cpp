@@ -14,8 +14,17 @@ PhysicsScene::~PhysicsScene() = default;
 PhysicsScene::PhysicsScene(PhysicsScene&&) noexcept = default;
 PhysicsScene& PhysicsScene::operator=(PhysicsScene&&) noexcept = default;
 
+namespace {
+void CheckLayer(std::uint32_t layer) {
+    if (layer >= kLayerCount) {
+        throw std::invalid_argument("physics layer " + std::to_string(layer) + " is outside 0-31");
+    }
+}
+}  // namespace
+
 ColliderId PhysicsScene::AddCollider(const ColliderDesc& desc) {
     ValidateShape(desc.shape);
+    CheckLayer(desc.layer);
     CheckPose(desc.pose);
     if (desc.body)
         CheckBody(desc.shape, *desc.body);
@@ -26,6 +35,7 @@ ColliderId PhysicsScene::AddCollider(const ColliderDesc& desc) {
     record->pose = desc.pose;
     record->enabled = desc.enabled;
     record->isTrigger = desc.isTrigger;
+    record->layer = desc.layer;
     record->scaled = ScaleShape(desc.shape, desc.pose.scale);
     record->bulletShape = std::make_unique<BulletShape>(record->scaled);
     if (desc.body) {
@@ -106,6 +116,16 @@ void PhysicsScene::SetTrigger(ColliderId id, bool isTrigger) {
 
 bool PhysicsScene::IsTrigger(ColliderId id) const {
     return impl_->Get(id).isTrigger;
+}
+
+void PhysicsScene::SetLayer(ColliderId id, std::uint32_t layer) {
+    ColliderRecord& record = impl_->Get(id);
+    CheckLayer(layer);
+    record.layer = layer;
+}
+
+std::uint32_t PhysicsScene::GetLayer(ColliderId id) const {
+    return impl_->Get(id).layer;
 }
 
 void PhysicsScene::SetPose(ColliderId id, const Pose& pose) {

@@ -34,6 +34,9 @@ public:
     bool IsEnabled(ColliderId id) const;
     void SetTrigger(ColliderId id, bool isTrigger);
     bool IsTrigger(ColliderId id) const;
+    // A layer outside 0-31 throws std::invalid_argument.
+    void SetLayer(ColliderId id, std::uint32_t layer);
+    std::uint32_t GetLayer(ColliderId id) const;
     void SetPose(ColliderId id, const Pose& pose);
     // The pose last pushed, or for a simulated body the pose Step gave it.
     Pose GetPose(ColliderId id) const;
@@ -71,9 +74,11 @@ public:
     // colliders were added.
     std::vector<TriggerEnter> CollectTriggerEnters();
 
-    // The closest hit within maxDistance along direction (normalised here); triggers are
-    // hit, a collider the origin lies inside is not.
-    std::optional<RayHit> RayCast(Vector3 origin, Vector3 direction, float maxDistance);
+    // The closest hit within maxDistance along direction (normalised here) among the
+    // colliders the filter lets through (by default every layer but 2, triggers included); a
+    // collider the origin lies inside is not hit.
+    std::optional<RayHit> RayCast(Vector3 origin, Vector3 direction, float maxDistance,
+                                  RayFilter filter = {});
 
 private:
     struct Impl;

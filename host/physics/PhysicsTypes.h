@@ -71,6 +71,19 @@ struct BodyDesc {
     Vector3 velocity{};
 };
 
+// Layers 0-31 sort colliders for ray casts. Layer 2 is left out of the default mask: a
+// collider put there is not hit unless a cast asks for it.
+inline constexpr std::uint32_t kLayerCount = 32;
+inline constexpr std::uint32_t kIgnoreRaycastLayer = 2;
+inline constexpr std::uint32_t kDefaultRaycastLayers = ~(std::uint32_t{1} << kIgnoreRaycastLayer);
+
+// Which colliders a ray may hit: those on a layer in `layerMask`, triggers only if
+// `hitTriggers`.
+struct RayFilter {
+    std::uint32_t layerMask = kDefaultRaycastLayers;
+    bool hitTriggers = true;
+};
+
 struct ColliderDesc {
     Shape shape = BoxShape{};
     Pose pose{};
@@ -78,6 +91,7 @@ struct ColliderDesc {
     bool enabled = true;
     std::uint64_t userValue = 0;   // the host's own key for the collider, handed back in results
     std::optional<BodyDesc> body;  // the same as AddBody right after, only cheaper
+    std::uint32_t layer = 0;       // 0-31
 };
 
 struct RayHit {

@@ -52,6 +52,7 @@ struct ColliderRecord {
     Pose pose;
     bool enabled = true;
     bool isTrigger = false;
+    std::uint32_t layer = 0;
     bool dirty = false;        // moved since the grid last saw it
     bool bulletDirty = false;  // moved since Bullet's broadphase last saw it
     bool inBullet = false;     // in Bullet's world: simulated, or near something simulated

@@ -144,7 +144,8 @@ std::vector<TriggerEnter> PhysicsScene::CollectTriggerEnters() {
     return enters;
 }
 
-std::optional<RayHit> PhysicsScene::RayCast(Vector3 origin, Vector3 direction, float maxDistance) {
+std::optional<RayHit> PhysicsScene::RayCast(Vector3 origin, Vector3 direction, float maxDistance,
+                                            RayFilter filter) {
     const Vector3 d = direction.Normalized();
     if (d == Vector3::Zero() || !(maxDistance > 0) || !std::isfinite(origin.x) ||
         !std::isfinite(origin.y) || !std::isfinite(origin.z)) {
@@ -164,6 +165,10 @@ std::optional<RayHit> PhysicsScene::RayCast(Vector3 origin, Vector3 direction, f
     const btVector3 dir = ToBt(d);
     s.grid.Query(reach, [&](std::uint32_t slot) {
         const ColliderRecord& record = s.AtSlot(static_cast<int>(slot));
+        if ((filter.layerMask & (std::uint32_t{1} << record.layer)) == 0 ||
+            (record.isTrigger && !filter.hitTriggers)) {
+            return;
+        }
         const btTransform& t = record.frame;
         const btMatrix3x3 toLocal = t.getBasis().transpose();
         const Vector3 lo = FromBt(toLocal * (o - t.getOrigin()));

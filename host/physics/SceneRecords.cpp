@@ -18,6 +18,8 @@ constexpr int kGuestGroup = btBroadphaseProxy::StaticFilter;
 // how many steps a guest stays after nothing simulated came near it.
 constexpr float kGuestReach = 0.5f;
 constexpr std::uint64_t kGuestSteps = 30;
+// Resistance to rolling of spheres and capsules, against the default friction of 0.5.
+constexpr float kRollingFriction = 0.02f;
 
 }  // namespace
 
@@ -229,6 +231,25 @@ void PhysicsScene::Impl::ApplyMass(ColliderRecord& record) {
         rigid->setMassProps(0, btVector3(0, 0, 0));
     }
     rigid->updateInertiaTensor();
+    // A body that moves more than half its own thickness in a step is swept, so a fast one
+    // does not sink into the track or pass through it; a round one meets a little rolling
+    // resistance, so it comes to rest instead of creeping on from the spin of its landing.
+    float inner = 0;
+    float rolling = 0;
+    if (const auto* box = std::get_if<ScaledBox>(&record.scaled.kind)) {
+        inner = std::fmin(box->halfExtents.x, std::fmin(box->halfExtents.y, box->halfExtents.z));
+    } else if (const auto* ball = std::get_if<ScaledSphere>(&record.scaled.kind)) {
+        inner = ball->radius;
+        rolling = kRollingFriction;
+    } else if (const auto* capsule = std::get_if<ScaledCapsule>(&record.scaled.kind)) {
+        inner = capsule->radius;
+        rolling = kRollingFriction;
+    }
+    if (inner > 0) {
+        rigid->setCcdMotionThreshold(inner * 0.5f);
+        rigid->setCcdSweptSphereRadius(inner * 0.9f);
+    }
+    rigid->setRollingFriction(rolling);
     // Bullet's damping multiplies the velocity by (1 - damping)^dt; this makes it exp(-drag dt).
     rigid->setDamping(1.0f - std::exp(-record.body->drag), 0.05f);
 }

@@ -81,6 +81,38 @@ TEST(RayCast, ClosestHitWinsAndTriggersAreHit) {
     EXPECT_NEAR(hit->distance, 0.4f, 1e-6f);
 }
 
+TEST(RayCast, TheFilterPassesOverLayersAndTriggersItLeavesOut) {
+    PhysicsScene scene;
+    const ColliderId trigger = AddBox(scene, {0, 0, 2}, {1, 1, 1}, true);
+    const ColliderId hidden = AddBox(scene, {0, 0, 4}, {1, 1, 1});
+    scene.SetLayer(hidden, kIgnoreRaycastLayer);
+    const ColliderId wall = AddBox(scene, {0, 0, 6}, {1, 1, 1});
+    scene.SetLayer(wall, 5);
+    EXPECT_EQ(scene.GetLayer(wall), 5u);
+    struct Case {
+        RayFilter filter;
+        ColliderId expected;
+    };
+    const Case cases[] = {
+        {{}, trigger},                           // default: triggers, not layer 2
+        {{kDefaultRaycastLayers, false}, wall},  // triggers left out as well
+        {{~0u, false}, hidden},                  // every layer asked for
+        {{1u << 5, true}, wall},                 // only layer 5
+        {{1u << 7, true}, ColliderId{}},         // nothing on layer 7
+    };
+    for (const Case& c : cases) {
+        const auto hit = scene.RayCast({0, 0, 0}, Vector3::Forward(), 20, c.filter);
+        EXPECT_EQ(hit ? hit->collider : ColliderId{}, c.expected)
+            << "mask " << c.filter.layerMask << " triggers " << c.filter.hitTriggers;
+    }
+    EXPECT_THROW(scene.SetLayer(wall, 32), std::invalid_argument);
+    EXPECT_EQ(scene.GetLayer(wall), 5u);
+    ColliderDesc bad;
+    bad.layer = 40;
+    EXPECT_THROW(scene.AddCollider(bad), std::invalid_argument);
+    EXPECT_EQ(scene.ColliderCount(), 3u);
+}
+
 TEST(RayCast, DisabledAndRemovedCollidersAreNotHit) {
     PhysicsScene scene;
     const ColliderId floor = AddBox(scene, {0, -0.5f, 0}, {10, 1, 10});
