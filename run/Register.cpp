@@ -2,6 +2,7 @@
 #include "run/CollectiblesPriceManager.h"
 #include "run/CompleteCollider.h"
 #include "run/CurrencyDisplay.h"
+#include "run/EndPanels.h"
 #include "run/GameplayManager.h"
 #include "run/LevelManager.h"
 #include "run/LevelProgressDisplay.h"
@@ -30,6 +31,9 @@ void Register_run(Host::ComponentRegistry& registry) {
     registry.Add<CurrencyDisplay>("CurrencyDisplay");
     registry.Add<LevelProgressDisplay>("LevelProgressDisplay");
     registry.Add<Utilities::SoundSettings>("Vintrel.Utilities.SoundSettings");
+    registry.Add<Utilities::CompletePanel>("Vintrel.Utilities.CompletePanel");
+    registry.Add<Utilities::FailPanel>("Vintrel.Utilities.FailPanel");
+    registry.Add<Utilities::FailZone>("Vintrel.Utilities.FailZone");
 }
 
 }  // namespace Vintrel::Modules
