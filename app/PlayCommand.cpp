@@ -1,9 +1,12 @@
 #include "app/PlayCommand.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
+#include <fstream>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -13,6 +16,7 @@
 #include "app/LevelsCommand.h"
 #include "app/RunFlags.h"
 #include "app/RunObserver.h"
+#include "app/TouchRecorder.h"
 #include "host/input/InputService.h"
 #include "host/input/ScriptedInput.h"
 #include "render/FramePacer.h"
@@ -26,13 +30,14 @@ namespace {
 
 constexpr std::string_view kUsage =
     "play [SCENE] [--frames N [--screenshot FILE.png]] [--input FILE | --autopilot] [--stats] "
-    "[--events] [--size WxH] [--seed N] [--data-dir DIR] [--content DIR]";
+    "[--events] [--record FILE] [--size WxH] [--seed N] [--data-dir DIR] [--content DIR]";
 constexpr int kFps = 60;
 
 struct Options : RunFlags {
     std::string scene = "0";  // the start-up scene, as a player's launch
     std::optional<int> frames;
     std::optional<std::string> screenshot;
+    std::optional<std::string> record;  // the touch script to write
     bool stats = false;
     int width = 540, height = 960;
 };
@@ -88,6 +93,10 @@ std::optional<Options> Parse(std::span<const std::string> args, int& status) {
                      o.screenshot = v;
                      return true;
                  });
+    parser.Text("--record", "FILE",
+                "write every touch, hide and show of this play to FILE as a touch script; "
+                "'simulate SCENE --input FILE --seed N' plays the run again",
+                "a file name", o.record);
     parser.Switch("--stats", "print frame time figures at the end", o.stats);
     parser.Value("--size", "WxH", "the window's size in pixels (default 540x960)",
                  "WIDTHxHEIGHT in pixels, each from 16 to 4096 (e.g. 540x960)",
@@ -125,6 +134,17 @@ int Run(std::span<const std::string> args) {
         std::cerr << "vintrel play: " << error << "\n";
         return 2;
     }
+    std::ofstream recordFile;
+    if (o->record) {
+        // Opened before the game starts, so that a play is never recorded into nowhere.
+        recordFile.open(*o->record, std::ios::out | std::ios::trunc);
+        if (!recordFile) {
+            std::cerr << "vintrel play: cannot write the touch record '" << *o->record
+                      << "': " << std::strerror(errno) << "\n";
+            return 1;
+        }
+    }
+    std::cerr << "vintrel play: seed " << o->seed << "\n";
     try {
         GameSession session({*content, o->dataDir, o->seed, true});
         std::unique_ptr<Render::FrontEnd> front;
@@ -158,14 +178,19 @@ int Run(std::span<const std::string> args) {
         session.Step(fixedDt);  // the scene replaces the empty one at the end of this frame
         front->Present();
         std::unique_ptr<Autopilot> autopilot;
+        Host::InputSource* source = &front->touches();
         if (o->autopilot) {
             autopilot = std::make_unique<Autopilot>(session.world());
-            session.input().SetSource(autopilot.get());
+            source = autopilot.get();
         } else if (o->input) {
-            session.input().SetSource(&script);
-        } else {
-            session.input().SetSource(&front->touches());
+            source = &script;
         }
+        std::optional<TouchRecorder> recorder;
+        if (o->record) {
+            recorder.emplace(*source, &Host::ApplicationFocusOf(session.world()), kFps, recordFile);
+            source = &*recorder;
+        }
+        session.input().SetSource(source);
 
         using Clock = std::chrono::steady_clock;
         Render::FrameTimes times;
@@ -182,7 +207,9 @@ int Run(std::span<const std::string> args) {
             if (o->frames && frame == *o->frames - 1 && o->screenshot)
                 front->CaptureNextFrame();
             float dt = fixedDt;
-            if (!o->frames) {
+            // A recorded play keeps the fixed frame time of the headless runner, so that its
+            // replay steps through the same frames; the pacer still holds it to real time.
+            if (!o->frames && !o->record) {
                 // Real time, but a stall (a dragged window) is not a leap across the track.
                 const auto now = Clock::now();
                 dt = std::clamp(std::chrono::duration<float>(now - last).count(), 0.0f, 0.1f);
@@ -199,6 +226,21 @@ int Run(std::span<const std::string> args) {
             meshes = std::max(meshes, front->lastMeshesDrawn());
         }
         session.input().SetSource(nullptr);
+        if (o->record) {
+            recordFile.close();
+            if (!recordFile) {
+                std::cerr << "vintrel play: cannot write the touch record '" << *o->record << "'\n";
+                return 1;
+            }
+            // The replay runs as many frames as the play did (or stops where the run ends).
+            char seconds[32] = "";
+            if (recorder->frames() > 0)
+                std::snprintf(seconds, sizeof seconds, " --seconds %.6f",
+                              static_cast<double>(recorder->frames()) / kFps);
+            std::cerr << "vintrel play: recorded " << recorder->frames() << " frames to '"
+                      << *o->record << "'; replay: vintrel simulate '" << o->scene << "' --input '"
+                      << *o->record << "' --seed " << o->seed << seconds << "\n";
+        }
         if (o->screenshot) {
             if (!front->captured()) {
                 std::cerr << "vintrel play: no frame was drawn for the screenshot\n";

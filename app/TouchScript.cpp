@@ -31,6 +31,8 @@ void AppendTouchScript(Host::ScriptedInput& input, std::string_view script,
     Host::ScriptedInput frames;
     long nextFree = 0;            // the first frame after the previous action
     std::map<long, bool> hidden;  // by frame: the app goes to the background, or comes back
+    int pressedLine = 0;          // the line of a press not yet released, or 0
+    Host::Vector2 pressedAt;      // where that finger is now
     int lineNumber = 0;
     std::size_t start = 0;
     while (start <= script.size()) {
@@ -60,13 +62,15 @@ void AppendTouchScript(Host::ScriptedInput& input, std::string_view script,
         }
         const std::string_view action = w.size() > 1 ? w[1] : std::string_view{};
         const bool focusAction = action == "hide" || action == "show";
-        const std::size_t wanted = action == "tap"    ? 3
-                                   : action == "drag" ? 6
-                                   : action == "hold" ? 4
-                                   : focusAction      ? 1
-                                                      : 0;
+        const bool fingerStep = action == "press" || action == "move" || action == "release";
+        const std::size_t wanted = action == "tap"                     ? 3
+                                   : action == "drag"                  ? 6
+                                   : action == "hold"                  ? 4
+                                   : fingerStep                        ? 3
+                                   : focusAction || action == "cancel" ? 1
+                                                                       : 0;
         if (wanted == 0)
-            fail("expected an action: tap, drag, hold, hide or show");
+            fail("expected an action: tap, drag, hold, press, move, release, cancel, hide or show");
         if (v.size() != wanted) {
             fail(std::string(action) + " takes " +
                  (wanted == 1 ? std::string("no") : std::to_string(wanted - 1)) +
@@ -87,15 +91,47 @@ void AppendTouchScript(Host::ScriptedInput& input, std::string_view script,
             hidden[first] = action == "hide";
             continue;
         }
+        const bool pressing = action == "press";
+        const bool needsPress = action == "move" || action == "release" || action == "cancel";
+        if (needsPress && !pressedLine)
+            fail(std::string(action) + " without a press before it");
+        if (!needsPress && pressedLine) {
+            fail("the finger pressed on line " + std::to_string(pressedLine) +
+                 " is still down (one finger at a time)");
+        }
         if (first < nextFree) {
             fail("starts before the previous action has ended (one finger at a time)");
         }
+        Host::Vector2 from{};
+        if (wanted > 1)
+            from = {static_cast<float>(v[1]), static_cast<float>(v[2])};
+        if (needsPress) {
+            // The finger stays where it was until this frame.
+            frames.Push({{0, Finger::State::Down, pressedAt}},
+                        static_cast<std::uint64_t>(first - nextFree));
+            if (action == "move") {
+                frames.Push({{0, Finger::State::Down, from}});
+                pressedAt = from;
+            } else {
+                const bool canceled = action == "cancel";
+                frames.Push({{0, canceled ? Finger::State::Canceled : Finger::State::Up,
+                              canceled ? pressedAt : from}});
+                pressedLine = 0;
+            }
+            nextFree = first + 1;
+            continue;
+        }
         frames.PushEmpty(static_cast<std::uint64_t>(first - nextFree));
-        const Host::Vector2 from{static_cast<float>(v[1]), static_cast<float>(v[2])};
+        frames.Push({{0, Finger::State::Down, from}});
+        if (pressing) {
+            pressedAt = from;
+            pressedLine = lineNumber;
+            nextFree = first + 1;
+            continue;
+        }
         Host::Vector2 to = from;
         if (action == "drag")
             to = {static_cast<float>(v[3]), static_cast<float>(v[4])};
-        frames.Push({{0, Finger::State::Down, from}});
         long steps = 0;
         if (action == "drag") {
             steps = std::max(1L, std::lround(duration * fps));
