@@ -23,7 +23,9 @@ void TouchRecorder::Line(std::uint64_t frame, const char* action, const Host::Ve
     } else {
         std::snprintf(text, sizeof text, "%.6f %s\n", static_cast<double>(frame) / fps_, action);
     }
-    out_ << text;
+    // Each line goes out as it happens, so that a game that crashes or is killed leaves the
+    // touches that led there.
+    out_ << text << std::flush;
 }
 
 void TouchRecorder::Hidden(bool hidden) {

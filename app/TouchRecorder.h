@@ -3,6 +3,7 @@
 // `vintrel simulate SCENE --input FILE --seed N` plays the same run again. It stands between the
 // input service and the real source and passes every frame through unchanged: a press, each
 // move and the release of finger 0 at the frames they happen, and the app's hides and shows.
+// Each line is flushed as it is written.
 
 #include <cstdint>
 #include <optional>
