@@ -67,12 +67,13 @@ test('the page draws the level, and a finger starts the run and steers the runne
 });
 
 test('the autopilot completes level 1, and after a reload the game goes on at level 2', async () => {
-  // One pixel a point keeps the software renderer quick for the whole run.
-  const context = await phone(browser, 1);
+  // A small screen at one pixel a point keeps the software renderer quick for the whole run:
+  // with the autopilot the game takes one fixed step per frame drawn.
+  const context = await phone(browser, 1, 195, 422);
   let page = await openGame(context, server.url + '?scene=1&autopilot');
   assert.equal((await status(page)).levelNumber, 1);
   const done = await waitForStatus(page, (s) => s.state === 'completed' || s.state === 'failed',
-    'the end of the run', 240000);
+    'the end of the run', 480000);
   assert.equal(done.state, 'completed');
   assert.ok(done.currency > 0, 'the run price was banked');
   assert.equal(done.levelNumber, 2);

@@ -58,10 +58,10 @@ export function launch() {
   });
 }
 
-// A phone held upright: 390 x 844 points with touch.
-export function phone(browser, deviceScaleFactor = 2) {
+// A phone held upright: 390 x 844 points with touch (or a smaller one of the same shape).
+export function phone(browser, deviceScaleFactor = 2, width = 390, height = 844) {
   return browser.newContext({
-    viewport: { width: 390, height: 844 },
+    viewport: { width, height },
     deviceScaleFactor,
     isMobile: true,
     hasTouch: true,
