@@ -60,6 +60,16 @@ public:
         }
         return nullptr;
     }
+    // Calls fn(T&) for each live component of type T, in order, without building a list.
+    template <class T, class Fn>
+    void ForEachComponent(Fn&& fn) const {
+        for (const auto& c : components_) {
+            if (c->destroyed_)
+                continue;
+            if (auto* t = dynamic_cast<T*>(c.get()))
+                fn(*t);
+        }
+    }
     template <class T>
     std::vector<T*> GetComponents() const {
         std::vector<T*> out;

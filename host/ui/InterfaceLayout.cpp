@@ -103,22 +103,46 @@ void InterfaceLayout::InputPhase(World& world) {
     input_.ClaimPointer();
 }
 
-std::vector<Canvas*> InterfaceLayout::CanvasesInDrawOrder(World& world) {
-    std::vector<Canvas*> roots;
-    for (Canvas* c : world.FindObjectsOfType<Canvas>()) {
-        const Transform* parent = c->transform().parent();
-        const bool nested = parent && parent->gameObject().GetComponentInParent<Canvas>();
-        if (c->enabled() && !nested)
-            roots.push_back(c);
+void InterfaceLayout::CanvasesInDrawOrder(World& world, std::vector<Canvas*>& roots) {
+    roots.clear();
+    world.ForEachObject([&](GameObject& o) {
+        if (!o.activeInHierarchy())
+            return true;
+        o.ForEachComponent<Canvas>([&](Canvas& c) {
+            const Transform* parent = c.transform().parent();
+            const bool nested = parent && parent->gameObject().GetComponentInParent<Canvas>();
+            if (c.enabled() && !nested)
+                roots.push_back(&c);
+        });
+        return true;
+    });
+    // Stable by sort order; an insertion sort, since there are few and std::stable_sort takes
+    // a buffer from the heap.
+    for (std::size_t i = 1; i < roots.size(); ++i) {
+        Canvas* c = roots[i];
+        std::size_t j = i;
+        for (; j > 0 && roots[j - 1]->sortOrder > c->sortOrder; --j)
+            roots[j] = roots[j - 1];
+        roots[j] = c;
     }
-    std::stable_sort(roots.begin(), roots.end(),
-                     [](const Canvas* a, const Canvas* b) { return a->sortOrder < b->sortOrder; });
-    return roots;
 }
 
 void InterfaceLayout::RebuildAll(World& world) {
     const Vector2 screen = ScreenSizeOf(world);
-    for (Canvas* canvas : CanvasesInDrawOrder(world)) {
+    std::vector<Canvas*> nestedList;
+    std::vector<Canvas*>& canvases = rebuilding_ ? nestedList : canvases_;
+    const bool outermost = !rebuilding_;
+    rebuilding_ = true;
+    struct Done {
+        bool& flag;
+        bool reset;
+        ~Done() {
+            if (reset)
+                flag = false;
+        }
+    } done{rebuilding_, outermost};
+    CanvasesInDrawOrder(world, canvases);
+    for (Canvas* canvas : canvases) {
         const Vector2 size = canvas->Size(screen.x, screen.y);
         const float scale = canvas->ScaleFactor(screen.x, screen.y);
         Transform& root = canvas->transform();
@@ -128,10 +152,10 @@ void InterfaceLayout::RebuildAll(World& world) {
 
         // Children's sizes settle before their parents' groups place them.
         PostOrder(canvas->gameObject(), [&](GameObject& o) {
-            for (VerticalLayoutGroup* g : o.GetComponents<VerticalLayoutGroup>()) {
-                if (g->enabled())
-                    g->Layout(size);
-            }
+            o.ForEachComponent<VerticalLayoutGroup>([&](VerticalLayoutGroup& g) {
+                if (g.enabled())
+                    g.Layout(size);
+            });
         });
         PreOrder(canvas->gameObject(), [&](GameObject& o) {
             RectTransform* rt = o.GetComponent<RectTransform>();
@@ -160,7 +184,8 @@ void InterfaceLayout::ForceRebuildLayoutImmediate(RectTransform& element) {
 
 GameObject* InterfaceLayout::RaycastPointer(World& world, Vector2 point) {
     const Vector2 screen = ScreenSizeOf(world);
-    const std::vector<Canvas*> canvases = CanvasesInDrawOrder(world);
+    std::vector<Canvas*> canvases;
+    CanvasesInDrawOrder(world, canvases);
     for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
         Canvas& canvas = **it;
         const Vector2 size = canvas.Size(screen.x, screen.y);

@@ -56,8 +56,12 @@ private:
     Vector2 dragTravel_;
     bool dragging_ = false;
 
-    // Root canvases of active objects, bottom first in drawing order.
-    static std::vector<Canvas*> CanvasesInDrawOrder(World& world);
+    // Root canvases of active objects, bottom first in drawing order, into `out`.
+    static void CanvasesInDrawOrder(World& world, std::vector<Canvas*>& out);
+
+    // Kept from frame to frame, so that a steady frame's layout allocates nothing.
+    std::vector<Canvas*> canvases_;
+    bool rebuilding_ = false;  // a layout inside a layout uses a list of its own
 };
 
 }  // namespace Vintrel::Host
