@@ -5,7 +5,10 @@
 
 namespace Vintrel::Host {
 
-Component::~Component() = default;
+Component::~Component() {
+    if (index_)
+        index_->Remove(*this);
+}
 
 Transform& Component::transform() const {
     return owner_->transform();
@@ -22,6 +25,8 @@ void Component::SetEnabled(bool enabled) {
     if (enabled == enabled_)
         return;
     enabled_ = enabled;
+    if (owner_)
+        owner_->world().TouchStructure();
     if (!owner_ || !owner_->live_ || owner_->dead_ || destroyed_)
         return;
     if (!owner_->activeInHierarchy())

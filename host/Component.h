@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "host/ComponentIndex.h"
 #include "host/Ref.h"
 #include "host/Routine.h"
 
@@ -78,8 +79,19 @@ private:
     friend class World;
     friend struct Hooks;
     friend class RoutineScheduler;
+    friend class ComponentIndex;
+
+    // Where the component sits in its world's per-type lists.
+    struct IndexSlot {
+        std::uint32_t list;
+        std::uint32_t index;
+    };
 
     GameObject* owner_ = nullptr;
+    ComponentIndex* index_ = nullptr;
+    ComponentIndex::ConcreteType* indexType_ = nullptr;
+    std::vector<IndexSlot> indexSlots_;
+    std::uint64_t attachOrder_ = 0;  // components of an object are in this order
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;

@@ -8,6 +8,7 @@ GameObject::GameObject(World& world, std::string name)
     : world_(&world), name_(std::move(name)), transform_(*this) {}
 
 GameObject::~GameObject() {
+    components_.clear();
     // Children are owned by the scene, not by this object; unlink them so that nothing points
     // at this transform afterwards.
     for (Transform* child : transform_.children_)
@@ -36,6 +37,7 @@ void GameObject::SetActive(bool active) {
         return;
     const bool was = activeInHierarchy();
     activeSelf_ = active;
+    world_->TouchStructure();
     PropagateActivation(was);
 }
 
@@ -72,7 +74,10 @@ void GameObject::DeactivateTree() {
 Component& GameObject::AttachComponent(std::unique_ptr<Component> component) {
     Component& c = *component;
     c.owner_ = this;
+    c.attachOrder_ = world_->NextOrder();
     components_.push_back(std::move(component));
+    world_->index_.Add(c);
+    world_->TouchStructure();
     if (live_ && !dead_ && activeInHierarchy()) {
         c.awoken_ = true;
         world_->Guard(c, "Awake", [&] { c.Awake(); });

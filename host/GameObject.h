@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <typeinfo>
 #include <utility>
 #include <vector>
@@ -52,11 +53,10 @@ public:
 
     template <class T>
     T* GetComponent() const {
+        const std::uint32_t id = LookupTypeId<T>();
         for (const auto& c : components_) {
-            if (c->destroyed_)
-                continue;
-            if (auto* t = dynamic_cast<T*>(c.get()))
-                return t;
+            if (!c->destroyed_ && ComponentIndex::Is(*c, id, &ComponentIndex::IsA<T>))
+                return As<T>(c.get());
         }
         return nullptr;
     }
@@ -73,13 +73,20 @@ public:
     template <class T>
     std::vector<T*> GetComponents() const {
         std::vector<T*> out;
+        const std::uint32_t id = LookupTypeId<T>();
         for (const auto& c : components_) {
-            if (c->destroyed_)
-                continue;
-            if (auto* t = dynamic_cast<T*>(c.get()))
-                out.push_back(t);
+            if (!c->destroyed_ && ComponentIndex::Is(*c, id, &ComponentIndex::IsA<T>))
+                out.push_back(As<T>(c.get()));
         }
         return out;
+    }
+    // A component already known to be a T as a T.
+    template <class T>
+    static T* As(Component* c) {
+        if constexpr (std::is_base_of_v<Component, T>)
+            return static_cast<T*>(c);
+        else
+            return dynamic_cast<T*>(c);
     }
     // This object first, then its children depth first in sibling order; inactive objects are
     // skipped unless includeInactive.
@@ -146,6 +153,7 @@ private:
     std::string name_;
     Transform transform_;
     std::vector<std::unique_ptr<Component>> components_;
+    std::uint64_t sceneOrder_ = 0;  // the objects of a scene are in this order
     bool activeSelf_ = true;
     bool hierarchyActive_ = true;
     bool live_ = false;            // false while a loader or Instantiate is still filling the tree

@@ -6,6 +6,7 @@
 
 #include "host/GameObject.h"
 #include "host/Scene.h"
+#include "host/World.h"
 
 namespace Vintrel::Host {
 
@@ -34,6 +35,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     if (parent_)
         parent_->DetachChild(this);
     parent_ = newParent;
+    owner_->world().TouchStructure();
     if (parent_)
         parent_->children_.push_back(this);
     if (worldPositionStays) {

@@ -61,7 +61,9 @@ GameObject& World::NewObject(std::string name, Scene& scene, Transform* parent, 
     GameObject& o = *owned;
     o.scene_ = &scene;
     o.live_ = live;
+    o.sceneOrder_ = NextOrder();
     scene.objects_.push_back(std::move(owned));
+    TouchStructure();
     if (parent)
         o.transform().SetParent(parent, false);
     return o;
@@ -83,6 +85,7 @@ void World::Activate(GameObject& root) {
 }
 
 void World::Activate(std::span<GameObject* const> roots) {
+    TouchStructure();
     for (GameObject* root : roots) {
         root->VisitTree(true, [](const GameObject& o) {
             const_cast<GameObject&>(o).live_ = true;
@@ -211,10 +214,12 @@ void World::DontDestroyOnLoad(GameObject& object) {
         tree.push_back(const_cast<GameObject*>(&o));
         return true;
     });
+    TouchStructure();
     auto& from = active_->objects_;
     for (auto it = from.begin(); it != from.end();) {
         if (std::find(tree.begin(), tree.end(), it->get()) != tree.end()) {
             (*it)->scene_ = &persistent_;
+            (*it)->sceneOrder_ = NextOrder();
             persistent_.objects_.push_back(std::move(*it));
             it = from.erase(it);
         } else {
@@ -259,6 +264,7 @@ void World::DestroyNow(GameObject& object) {
         object.transform().parent_ = nullptr;
     }
     removalPending_ = true;
+    TouchStructure();
 }
 
 void World::DestroyComponentNow(Component& c) {
@@ -273,6 +279,7 @@ void World::DestroyComponentNow(Component& c) {
     c.destroyed_ = true;
     routines_.StopAllOf(c);
     std::erase_if(o.components_, [&](const auto& p) { return p.get() == &c; });
+    TouchStructure();
 }
 
 void World::RunPendingDestroys() {
@@ -335,6 +342,7 @@ void World::SwitchScene() {
     }
     RemoveDestroyedObjects();
     active_ = std::move(next);
+    TouchStructure();
     time_.timeSinceLevelLoad = 0;
     // The whole scene is live before the first Awake, so that a component waking in an early
     // root finds the objects of later roots (a save restoring every saveable entity, a display

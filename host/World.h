@@ -10,6 +10,7 @@
 //     go.AddComponent<Mover>();
 //     world.Step(1.0f / 60);
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -25,6 +26,7 @@
 #include "core/Quaternion.h"
 #include "core/Random.h"
 #include "core/Vector3.h"
+#include "host/ComponentIndex.h"
 #include "host/GameObject.h"
 #include "host/RoutineScheduler.h"
 #include "host/Scene.h"
@@ -100,17 +102,15 @@ public:
     void DontDestroyOnLoad(GameObject& object);
 
     // The first active object (in creation order, open scene first) with a T; includeInactive
-    // also looks at inactive objects.
+    // also looks at inactive objects. Visits only the components that are a T.
     template <class T>
     T* FindObjectOfType(bool includeInactive = false) {
-        T* found = nullptr;
-        ForEachObject([&](GameObject& o) {
-            if (!includeInactive && !o.activeInHierarchy())
-                return true;
-            found = o.GetComponent<T>();
-            return found == nullptr;
-        });
-        return found;
+        Component* best = nullptr;
+        for (Component* c : index_.Of(LookupTypeId<T>(), &ComponentIndex::IsA<T>)) {
+            if (Findable(*c, includeInactive) && (!best || FoundBefore(*c, *best)))
+                best = c;
+        }
+        return best ? GameObject::As<T>(best) : nullptr;
     }
     // The scene's one active T; throws MissingReferenceError naming the type when there is
     // none (a level-authoring error, logged by the hook that asked).
@@ -120,18 +120,30 @@ public:
             return *t;
         throw MissingReferenceError("the scene has no active " + ReadableTypeName(typeid(T)));
     }
+    // Every T in the order of FindObjectOfType: objects in creation order, open scene first,
+    // the components of an object in their order on it.
     template <class T>
     std::vector<T*> FindObjectsOfType(bool includeInactive = false) {
         std::vector<T*> out;
-        ForEachObject([&](GameObject& o) {
-            if (!includeInactive && !o.activeInHierarchy())
-                return true;
-            for (T* t : o.GetComponents<T>())
-                out.push_back(t);
-            return true;
-        });
+        FindObjectsOfType<T>(out, includeInactive);
         return out;
     }
+    // The same into a buffer the caller keeps (cleared first), for lookups every frame.
+    template <class T>
+    void FindObjectsOfType(std::vector<T*>& out, bool includeInactive = false) {
+        out.clear();
+        for (Component* c : index_.Of(LookupTypeId<T>(), &ComponentIndex::IsA<T>)) {
+            if (Findable(*c, includeInactive))
+                out.push_back(GameObject::As<T>(c));
+        }
+        std::sort(out.begin(), out.end(), [this](const T* a, const T* b) {
+            return FoundBefore(AsComponent(a), AsComponent(b));
+        });
+    }
+    // Changes whenever a component or object is added or removed, an object is switched on or
+    // off, re-parented or kept across loads, a component is enabled or disabled, or a scene
+    // opens: a cache of lookups is good while this stays the same.
+    std::uint64_t structureVersion() const { return structureVersion_; }
     // Visits the live objects of the open scene, then those kept across loads, until fn
     // returns false.
     template <class Fn>
@@ -236,6 +248,36 @@ private:
         SceneBuilder builder;
     };
 
+    friend class Transform;
+
+    void TouchStructure() { ++structureVersion_; }
+    std::uint64_t NextOrder() { return ++nextOrder_; }
+    bool Findable(const Component& c, bool includeInactive) const {
+        const GameObject* o = c.owner_;
+        return !c.destroyed_ && o && o->live_ &&
+               (o->scene_ == active_.get() || o->scene_ == &persistent_) &&
+               (includeInactive || o->activeInHierarchy());
+    }
+    // Lookup order: open scene first, objects in creation order, components in their order.
+    bool FoundBefore(const Component& a, const Component& b) const {
+        const GameObject& oa = *a.owner_;
+        const GameObject& ob = *b.owner_;
+        const bool aKept = oa.scene_ == &persistent_;
+        const bool bKept = ob.scene_ == &persistent_;
+        if (aKept != bKept)
+            return bKept;
+        if (oa.sceneOrder_ != ob.sceneOrder_)
+            return oa.sceneOrder_ < ob.sceneOrder_;
+        return a.attachOrder_ < b.attachOrder_;
+    }
+    template <class T>
+    static const Component& AsComponent(const T* t) {
+        if constexpr (std::is_base_of_v<Component, T>)
+            return *t;
+        else
+            return *dynamic_cast<const Component*>(t);
+    }
+
     GameObject& NewObject(std::string name, Scene& scene, Transform* parent, bool live);
     void Wake(GameObject& object);  // Awake + OnEnable of an object that became active
     void EnableComponent(Component& c);
@@ -255,6 +297,10 @@ private:
                             const Quaternion* rotation);
     void ReportHookError(Component& c, const char* hook, const char* what, bool missingReference);
 
+    // Declared before the scenes: the components they own leave it as they are freed.
+    ComponentIndex index_;
+    std::uint64_t structureVersion_ = 0;
+    std::uint64_t nextOrder_ = 0;
     Time time_;
     Random random_;
     LogSink logSink_;

@@ -1,0 +1,87 @@
+#include "host/ComponentIndex.h"
+
+#include <atomic>
+#include <limits>
+#include <typeinfo>
+
+#include "host/Component.h"
+
+namespace Vintrel::Host {
+
+namespace {
+constexpr std::uint32_t kAllList = std::numeric_limits<std::uint32_t>::max();
+}
+
+std::uint32_t NextLookupTypeId() {
+    static std::atomic<std::uint32_t> next{0};
+    return next++;
+}
+
+bool ComponentIndex::Is(const Component& c, std::uint32_t id, Matcher isA) {
+    ConcreteType* type = c.indexType_;
+    if (!type)
+        return isA(c);
+    if (id >= type->is.size())
+        type->is.resize(id + 1, -1);
+    std::int8_t& known = type->is[id];
+    if (known < 0)
+        known = isA(c) ? 1 : 0;
+    return known == 1;
+}
+
+void ComponentIndex::Insert(List& list, std::uint32_t listNo, Component& c) {
+    c.indexSlots_.push_back({listNo, static_cast<std::uint32_t>(list.items.size())});
+    list.items.push_back(&c);
+}
+
+void ComponentIndex::Add(Component& c) {
+    auto& type = types_[std::type_index(typeid(c))];
+    if (!type)
+        type = std::make_unique<ConcreteType>();
+    c.indexType_ = type.get();
+    c.index_ = this;
+    c.indexSlots_.push_back({kAllList, static_cast<std::uint32_t>(all_.size())});
+    all_.push_back(&c);
+    for (std::uint32_t id : asked_) {
+        List& list = lists_[id];
+        if (Is(c, id, list.isA))
+            Insert(list, id, c);
+    }
+}
+
+void ComponentIndex::Remove(Component& c) {
+    for (const Component::IndexSlot& slot : c.indexSlots_) {
+        std::vector<Component*>& items = slot.list == kAllList ? all_ : lists_[slot.list].items;
+        Component* moved = items.back();
+        items[slot.index] = moved;
+        items.pop_back();
+        if (moved == &c)
+            continue;
+        for (Component::IndexSlot& other : moved->indexSlots_) {
+            if (other.list == slot.list) {
+                other.index = slot.index;
+                break;
+            }
+        }
+    }
+    c.indexSlots_.clear();
+    c.index_ = nullptr;
+    c.indexType_ = nullptr;
+}
+
+std::span<Component* const> ComponentIndex::Of(std::uint32_t id, Matcher isA) {
+    if (id >= lists_.size())
+        lists_.resize(id + 1);
+    List& list = lists_[id];
+    if (!list.isA) {
+        list.isA = isA;
+        asked_.push_back(id);
+        for (Component* c : all_) {
+            if (Is(*c, id, isA))
+                Insert(list, id, *c);
+        }
+    }
+    return list.items;
+}
+
+}  // namespace Vintrel::Host

@@ -1,0 +1,127 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "host/World.h"
+
+using namespace Vintrel::Host;
+
+namespace {
+
+// A family of types: lookups of the base must find every kind below it.
+class Shape : public Component {
+public:
+    std::string tag;
+};
+class Box final : public ComponentOf<Box, Shape> {};
+class Ball final : public ComponentOf<Ball, Shape> {};
+class Plain final : public ComponentOf<Plain> {};
+// Not a component: reached through a second base.
+class Tagged {
+public:
+    virtual ~Tagged() = default;
+};
+class TaggedBox final : public ComponentOf<TaggedBox, Shape>, public Tagged {};
+
+template <class T>
+T& Add(GameObject& o, std::string tag) {
+    T& c = o.AddComponent<T>();
+    c.tag = std::move(tag);
+    return c;
+}
+
+std::vector<std::string> Tags(const std::vector<Shape*>& shapes) {
+    std::vector<std::string> out;
+    for (const Shape* s : shapes)
+        out.push_back(s->tag);
+    return out;
+}
+
+}  // namespace
+
+TEST(ComponentIndex, BaseTypeLookupsKeepCreationOrderAcrossLateAddsAndScenes) {
+    World w;
+    GameObject& a = w.CreateObject("a");
+    GameObject& b = w.CreateObject("b");
+    Add<Ball>(b, "b-ball");
+    a.AddComponent<Plain>();
+    // The list of Shape is built here, then kept up as components come and go.
+    EXPECT_EQ(w.FindObjectOfType<Shape>()->tag, "b-ball");
+    Add<Box>(a, "a-box");  // added later, but to an earlier object: found first
+    Add<Ball>(a, "a-ball");
+    GameObject& kept = w.CreateObject("kept");
+    Add<Box>(kept, "kept-box");
+    w.DontDestroyOnLoad(kept);
+    GameObject& c = w.CreateObject("c");  // after kept, but the open scene comes first
+    Add<Box>(c, "c-box");
+
+    EXPECT_EQ(w.FindObjectOfType<Shape>()->tag, "a-box");
+    EXPECT_EQ(Tags(w.FindObjectsOfType<Shape>()),
+              (std::vector<std::string>{"a-box", "a-ball", "b-ball", "c-box", "kept-box"}));
+    EXPECT_EQ(w.FindObjectsOfType<Box>().size(), 3u);
+    EXPECT_EQ(a.GetComponent<Shape>()->tag, "a-box");
+    EXPECT_EQ(a.GetComponents<Shape>().size(), 2u);
+    EXPECT_EQ(b.GetComponent<Box>(), nullptr);
+
+    // Removal, of a component and of a whole object, takes them out of every list.
+    w.Destroy(*a.GetComponent<Box>());
+    w.Destroy(b);
+    w.Step(1.0f / 60);
+    EXPECT_EQ(Tags(w.FindObjectsOfType<Shape>()),
+              (std::vector<std::string>{"a-ball", "c-box", "kept-box"}));
+    EXPECT_EQ(w.FindObjectOfType<Ball>()->tag, "a-ball");
+    EXPECT_EQ(a.GetComponent<Box>(), nullptr);
+}
+
+TEST(ComponentIndex, FindsNeitherInactiveUnlessAskedNorTemplatesNorDormantObjects) {
+    World w;
+    GameObject& off = w.CreateObject("off");
+    Add<Box>(off, "off");
+    off.SetActive(false);
+    GameObject& tmpl = w.CreateDormantObject("template", w.templateScene());
+    Add<Box>(tmpl, "template");
+    GameObject& dormant = w.CreateDormantObject("dormant", w.activeScene());
+    Add<Box>(dormant, "dormant");
+
+    EXPECT_EQ(w.FindObjectOfType<Box>(), nullptr);
+    EXPECT_EQ(Tags(std::vector<Shape*>{w.FindObjectOfType<Shape>(true)}),
+              std::vector<std::string>{"off"});
+    w.Activate(dormant);
+    EXPECT_EQ(w.FindObjectsOfType<Box>(true).size(), 2u);
+    // A copy of the template is an object of the open scene.
+    w.Instantiate(tmpl);
+    EXPECT_EQ(w.FindObjectsOfType<Box>().size(), 2u);
+}
+
+TEST(ComponentIndex, InterfacesReachedThroughASecondBaseAreFound) {
+    World w;
+    GameObject& o = w.CreateObject("o");
+    o.AddComponent<Plain>();
+    TaggedBox& t = Add<TaggedBox>(o, "tagged");
+    EXPECT_EQ(o.GetComponent<Tagged>(), static_cast<Tagged*>(&t));
+    EXPECT_EQ(w.FindObjectOfType<Tagged>(), static_cast<Tagged*>(&t));
+    EXPECT_EQ(w.FindObjectsOfType<Tagged>().size(), 1u);
+}
+
+TEST(ComponentIndex, StructureVersionMovesWithEveryChangeALookupCacheDependsOn) {
+    World w;
+    GameObject& o = w.CreateObject("o");
+    GameObject& p = w.CreateObject("p");
+    auto changes = [&](auto&& change) {
+        const auto before = w.structureVersion();
+        change();
+        return w.structureVersion() != before;
+    };
+    Plain* plain = nullptr;
+    EXPECT_TRUE(changes([&] { plain = &o.AddComponent<Plain>(); }));
+    EXPECT_TRUE(changes([&] { plain->SetEnabled(false); }));
+    EXPECT_TRUE(changes([&] { o.SetActive(false); }));
+    EXPECT_TRUE(changes([&] { o.transform().SetParent(&p.transform()); }));
+    EXPECT_TRUE(changes([&] { w.CreateObject("q"); }));
+    EXPECT_TRUE(changes([&] {
+        w.Destroy(*plain);
+        w.Step(1.0f / 60);
+    }));
+    EXPECT_FALSE(changes([&] { w.Step(1.0f / 60); }));
+}
