@@ -10,6 +10,28 @@ namespace Vintrel::Host {
 
 namespace {
 constexpr std::uint32_t kAllList = std::numeric_limits<std::uint32_t>::max();
+// A class with none of its own hooks: what a class that does not override one resolves to.
+class NoHooks final : public ComponentOf<NoHooks> {};
+}  // namespace
+
+void ComponentIndex::FindOverrides([[maybe_unused]] Component& c,
+                                   [[maybe_unused]] ConcreteType& type) {
+#if defined(__GNUC__) && !defined(__clang__)
+    // The compiler resolves a bound virtual hook to the function the class would call; a class
+    // whose hook is the one without its own has nothing to do in that phase. (Other compilers
+    // call every component's hooks.)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpedantic"
+#pragma GCC diagnostic ignored "-Wpmf-conversions"
+    using Hook = void (*)(Component*);
+    static NoHooks none;
+    static const Hook noUpdate = (Hook)(static_cast<Component&>(none).*(&Component::Update));
+    static const Hook noLateUpdate =
+        (Hook)(static_cast<Component&>(none).*(&Component::LateUpdate));
+    type.update = (Hook)(c.*(&Component::Update)) != noUpdate;
+    type.lateUpdate = (Hook)(c.*(&Component::LateUpdate)) != noLateUpdate;
+#pragma GCC diagnostic pop
+#endif
 }
 
 std::uint32_t NextLookupTypeId() {
@@ -36,8 +58,10 @@ void ComponentIndex::Insert(List& list, std::uint32_t listNo, Component& c) {
 
 void ComponentIndex::Add(Component& c) {
     auto& type = types_[std::type_index(typeid(c))];
-    if (!type)
+    if (!type) {
         type = std::make_unique<ConcreteType>();
+        FindOverrides(c, *type);
+    }
     c.indexType_ = type.get();
     c.index_ = this;
     c.indexSlots_.push_back({kAllList, static_cast<std::uint32_t>(all_.size())});

@@ -41,6 +41,9 @@ public:
     // What the index knows of one concrete component class.
     struct ConcreteType {
         std::vector<std::int8_t> is;  // by asked-for type: -1 not known yet, 0 no, 1 yes
+        // The class has its own Update / LateUpdate: the update phases call only these.
+        bool update = true;
+        bool lateUpdate = true;
     };
 
     ComponentIndex() = default;
@@ -62,6 +65,7 @@ private:
         std::vector<Component*> items;
     };
     void Insert(List& list, std::uint32_t listNo, Component& c);
+    static void FindOverrides(Component& c, ConcreteType& type);
 
     std::unordered_map<std::type_index, std::unique_ptr<ConcreteType>> types_;
     std::vector<Component*> all_;

@@ -372,19 +372,34 @@ void World::RunStartPhase() {
 }
 
 void World::RunUpdatePhase(bool late) {
-    // The walk is over the objects live when the phase began: a hook may create objects (they
-    // wait a frame) or move one to the kept-across-loads scene (it is not visited twice, and
-    // its neighbours are not skipped). Nothing is freed before the cleanup phase, so the
-    // pointers stay good; the buffer is kept between phases so that a steady frame does not
-    // allocate.
-    std::vector<GameObject*> walk = std::move(updateWalk_);
-    walk.clear();
-    for (Scene* s : {active_.get(), &persistent_}) {
-        for (const auto& o : s->objects_)
-            walk.push_back(o.get());
+    // The walk is over the objects live when the phase began that have a component with its
+    // own hook for the phase: a hook may create objects (they wait a frame) or move one to the
+    // kept-across-loads scene (it is not visited twice, and its neighbours are not skipped).
+    // Nothing is freed before the cleanup phase, so the pointers stay good. The lists are
+    // rebuilt only when the world's structure changed, so a steady frame neither allocates nor
+    // visits objects that have nothing to do.
+    if (walkVersion_ != structureVersion_) {
+        walkVersion_ = structureVersion_;
+        updateWalk_.clear();
+        lateUpdateWalk_.clear();
+        for (Scene* s : {active_.get(), &persistent_}) {
+            for (const auto& o : s->objects_) {
+                bool update = false;
+                bool lateUpdate = false;
+                for (const auto& c : o->components_) {
+                    update = update || c->indexType_->update;
+                    lateUpdate = lateUpdate || c->indexType_->lateUpdate;
+                }
+                if (update)
+                    updateWalk_.push_back(o.get());
+                if (lateUpdate)
+                    lateUpdateWalk_.push_back(o.get());
+            }
+        }
     }
-    for (GameObject* object : walk) {
-        GameObject& o = *object;
+    const std::vector<GameObject*>& walk = late ? lateUpdateWalk_ : updateWalk_;
+    for (std::size_t i = 0; i < walk.size(); ++i) {
+        GameObject& o = *walk[i];
         if (!o.live_ || o.dead_ || !o.activeInHierarchy())
             continue;
         // Components added during the phase wait for the next frame.
@@ -394,13 +409,13 @@ void World::RunUpdatePhase(bool late) {
             if (!c.started_ || !c.enabled_ || c.destroyed_ || !o.activeInHierarchy())
                 continue;
             if (late) {
-                Guard(c, "LateUpdate", [&] { c.LateUpdate(); });
-            } else {
+                if (c.indexType_->lateUpdate)
+                    Guard(c, "LateUpdate", [&] { c.LateUpdate(); });
+            } else if (c.indexType_->update) {
                 Guard(c, "Update", [&] { c.Update(); });
             }
         }
     }
-    updateWalk_ = std::move(walk);
 }
 
 void World::ForEachService(void (WorldService::*phase)(World&)) {

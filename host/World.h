@@ -310,7 +310,10 @@ private:
     RoutineScheduler routines_{*this};
     TweenScheduler tweens_{*this};
     std::vector<Ref<Component>> startQueue_;
-    std::vector<GameObject*> updateWalk_;  // reused by every Update and LateUpdate phase
+    // The objects the Update and LateUpdate phases visit, as of walkVersion_.
+    std::vector<GameObject*> updateWalk_;
+    std::vector<GameObject*> lateUpdateWalk_;
+    std::uint64_t walkVersion_ = ~std::uint64_t{0};
     std::vector<PendingDestroy> pendingDestroys_;
     std::unique_ptr<PendingSwitch> pendingSwitch_;
     std::vector<std::unique_ptr<WorldService>> services_;

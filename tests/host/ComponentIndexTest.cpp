@@ -125,3 +125,45 @@ TEST(ComponentIndex, StructureVersionMovesWithEveryChangeALookupCacheDependsOn) 
     }));
     EXPECT_FALSE(changes([&] { w.Step(1.0f / 60); }));
 }
+
+namespace {
+// Update overridden in a base the component inherits it from, LateUpdate only in the leaf.
+class Counting : public Component {
+public:
+    int updates = 0;
+    int lateUpdates = 0;
+
+protected:
+    void Update() override { ++updates; }
+};
+class InheritsUpdate final : public ComponentOf<InheritsUpdate, Counting> {
+protected:
+    void LateUpdate() override { ++lateUpdates; }
+};
+class OnlyUpdate final : public ComponentOf<OnlyUpdate, Counting> {};
+}  // namespace
+
+TEST(ComponentIndex, UpdatePhasesReachHooksOverriddenAnywhereInTheClassChain) {
+    World w;
+    GameObject& quiet = w.CreateObject("quiet");
+    quiet.AddComponent<Plain>();
+    GameObject& o = w.CreateObject("o");
+    auto& inherits = o.AddComponent<InheritsUpdate>();
+    auto& only = w.CreateObject("p").AddComponent<OnlyUpdate>();
+    w.Step(1.0f / 60);
+    w.Step(1.0f / 60);
+    EXPECT_EQ(inherits.updates, 2);
+    EXPECT_EQ(inherits.lateUpdates, 2);
+    EXPECT_EQ(only.updates, 2);
+    // A component added to an object that had nothing to update is updated from the next frame.
+    auto& late = quiet.AddComponent<OnlyUpdate>();
+    w.Step(1.0f / 60);
+    w.Step(1.0f / 60);
+    EXPECT_EQ(late.updates, 2);
+    // Switched off and on again: skipped while off.
+    o.SetActive(false);
+    w.Step(1.0f / 60);
+    o.SetActive(true);
+    w.Step(1.0f / 60);
+    EXPECT_EQ(inherits.updates, 5);
+}
