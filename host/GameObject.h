@@ -63,11 +63,10 @@ public:
     // Calls fn(T&) for each live component of type T, in order, without building a list.
     template <class T, class Fn>
     void ForEachComponent(Fn&& fn) const {
+        const std::uint32_t id = LookupTypeId<T>();
         for (const auto& c : components_) {
-            if (c->destroyed_)
-                continue;
-            if (auto* t = dynamic_cast<T*>(c.get()))
-                fn(*t);
+            if (!c->destroyed_ && ComponentIndex::Is(*c, id, &ComponentIndex::IsA<T>))
+                fn(*As<T>(c.get()));
         }
     }
     template <class T>

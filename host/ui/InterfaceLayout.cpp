@@ -104,17 +104,13 @@ void InterfaceLayout::InputPhase(World& world) {
 }
 
 void InterfaceLayout::CanvasesInDrawOrder(World& world, std::vector<Canvas*>& roots) {
-    roots.clear();
-    world.ForEachObject([&](GameObject& o) {
-        if (!o.activeInHierarchy())
-            return true;
-        o.ForEachComponent<Canvas>([&](Canvas& c) {
-            const Transform* parent = c.transform().parent();
-            const bool nested = parent && parent->gameObject().GetComponentInParent<Canvas>();
-            if (c.enabled() && !nested)
-                roots.push_back(&c);
-        });
-        return true;
+    // Only the canvases are visited; the buffer is the caller's, so this allocates nothing once
+    // it has grown.
+    world.FindObjectsOfType<Canvas>(roots);
+    std::erase_if(roots, [](const Canvas* c) {
+        const Transform* parent = c->transform().parent();
+        const bool nested = parent && parent->gameObject().GetComponentInParent<Canvas>();
+        return !c->enabled() || nested;
     });
     // Stable by sort order; an insertion sort, since there are few and std::stable_sort takes
     // a buffer from the heap.
