@@ -6,6 +6,8 @@ namespace Vintrel::Web {
 
 namespace {
 
+constexpr std::uint64_t kMostSteps = 16;
+
 int HexDigit(char c) {
     if (c >= '0' && c <= '9')
         return c - '0';
@@ -66,6 +68,13 @@ std::optional<PageOptions> ParsePageQuery(std::string_view query, std::string& e
                 return std::nullopt;
             }
             options.autopilot = true;
+        } else if (*key == "steps") {
+            std::uint64_t steps = 0;
+            if (!Text::ParseNumber(*value, steps) || steps < 1 || steps > kMostSteps) {
+                error = "?steps= needs a whole number from 1 to 16, not '" + *value + "'";
+                return std::nullopt;
+            }
+            options.steps = static_cast<int>(steps);
         } else if (*key == "seed") {
             if (!Text::ParseNumber(*value, options.seed)) {
                 error = "?seed= needs a whole number, not '" + *value + "'";

@@ -31,7 +31,8 @@ constexpr double kLongestStep = 0.1;
 
 }  // namespace
 
-WebGame::WebGame(const WebGameOptions& o) : fixedSteps_(o.page.autopilot) {
+WebGame::WebGame(const WebGameOptions& o)
+    : fixedSteps_(o.page.autopilot), stepsPerFrame_(o.page.autopilot ? o.page.steps : 1) {
     session_ = std::make_unique<App::GameSession>(
         App::SessionOptions{o.content, o.dataDirectory, o.page.seed, true});
     Render::FrontEndOptions fo;
@@ -63,10 +64,14 @@ Render::InputQueue& WebGame::windowInput() {
 
 void WebGame::Frame(double now) {
     front_->PollEvents();
-    const float dt = fixedSteps_ || frames_ == 0
-                         ? kFixedStep
-                         : static_cast<float>(std::clamp(now - lastFrame_, 0.0, kLongestStep));
-    session_->Step(dt);
+    if (fixedSteps_) {
+        for (int i = 0; i < stepsPerFrame_; ++i)
+            session_->Step(kFixedStep);
+    } else {
+        session_->Step(frames_ == 0
+                           ? kFixedStep
+                           : static_cast<float>(std::clamp(now - lastFrame_, 0.0, kLongestStep)));
+    }
     front_->Present();
     if (frames_ == 0)
         firstFrame_ = now;

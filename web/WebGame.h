@@ -66,6 +66,7 @@ private:
     std::unique_ptr<DataDirectoryWatch> watch_;
     FirstFinger finger_;
     bool fixedSteps_ = false;
+    int stepsPerFrame_ = 1;
     long frames_ = 0;
     double firstFrame_ = 0, lastFrame_ = 0;
 };

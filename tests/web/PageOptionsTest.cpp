@@ -22,6 +22,7 @@ TEST(PageOptions, SceneAutopilotAndSeedAreRead) {
         std::string scene;
         bool autopilot;
         std::uint64_t seed;
+        int steps = 1;
     };
     const Case cases[] = {
         {"?scene=1&autopilot", "1", true, 1},
@@ -30,6 +31,8 @@ TEST(PageOptions, SceneAutopilotAndSeedAreRead) {
         {"?scene=Level+2&seed=7", "Level 2", false, 7},
         {"?scene=scenes%2Flevel1.json&autopilot=true", "scenes/level1.json", true, 1},
         {"?scene=1&scene=2", "2", false, 1},  // the last one wins, as in a form
+        {"?scene=1&autopilot&steps=4", "1", true, 1, 4},
+        {"?steps=16", "0", false, 1, 16},
     };
     for (const Case& c : cases) {
         std::string error;
@@ -38,6 +41,7 @@ TEST(PageOptions, SceneAutopilotAndSeedAreRead) {
         EXPECT_EQ(o->scene, c.scene) << c.query;
         EXPECT_EQ(o->autopilot, c.autopilot) << c.query;
         EXPECT_EQ(o->seed, c.seed) << c.query;
+        EXPECT_EQ(o->steps, c.steps) << c.query;
     }
 }
 
@@ -54,6 +58,9 @@ TEST(PageOptions, BadValuesAreRefusedWithTheReason) {
         {"?autopilot=no", "?autopilot takes no value"},
         {"?seed=-1", "?seed= needs a whole number"},
         {"?seed=1e3", "?seed= needs a whole number"},
+        {"?steps=0", "?steps= needs a whole number from 1 to 16"},
+        {"?steps=17", "?steps= needs a whole number from 1 to 16"},
+        {"?steps=two", "?steps= needs a whole number from 1 to 16"},
     };
     for (const Case& c : cases) {
         std::string error;

@@ -67,10 +67,10 @@ test('the page draws the level, and a finger starts the run and steers the runne
 });
 
 test('the autopilot completes level 1, and after a reload the game goes on at level 2', async () => {
-  // A small screen at one pixel a point keeps the software renderer quick for the whole run:
-  // with the autopilot the game takes one fixed step per frame drawn.
+  // A small screen at one pixel a point keeps the software renderer quick for the whole run,
+  // and four fixed steps of the game for every frame drawn end it four times sooner.
   const context = await phone(browser, 1, 195, 422);
-  let page = await openGame(context, server.url + '?scene=1&autopilot');
+  let page = await openGame(context, server.url + '?scene=1&autopilot&steps=4');
   assert.equal((await status(page)).levelNumber, 1);
   const done = await waitForStatus(page, (s) => s.state === 'completed' || s.state === 'failed',
     'the end of the run', 480000);
