@@ -17,8 +17,13 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/vintrel-fuzz.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/nrbf" "$work/scenes" build-fuzz/fuzz-artifacts
 cp tests/data/nrbf/*.sav "$work/nrbf/"
-cp content/scenes/*.json content/templates/*.json "$work/scenes/"
-cp tests/data/fuzz/scenes/*.json "$work/scenes/" 2>/dev/null || true
+# A scene and a template may share a file name (edge-gap.json): each seed is named after its folder too.
+for dir in content/scenes content/templates tests/data/fuzz/scenes; do
+  for f in "$dir"/*.json; do
+    [ -e "$f" ] || continue
+    cp "$f" "$work/scenes/${dir//\//-}-$(basename "$f")"
+  done
+done
 
 echo "== save-file reader"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
