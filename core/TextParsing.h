@@ -14,6 +14,17 @@
 
 namespace Vintrel::Text {
 
+// The value of one hexadecimal digit, or -1 for any other character.
+inline int HexDigit(char c) {
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
 // The pieces between separators; an empty text gives one empty piece.
 inline std::vector<std::string_view> Split(std::string_view s, char sep) {
     std::vector<std::string_view> out;

@@ -1,23 +1,11 @@
 #include "render/RichText.h"
 
+#include "core/TextParsing.h"
+
 #include <array>
 #include <utility>
 
 namespace Vintrel::Render {
-
-namespace {
-
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
-}  // namespace
 
 std::optional<Color> ParseTagColor(std::string_view v) {
     if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front())
@@ -42,14 +30,14 @@ std::optional<Color> ParseTagColor(std::string_view v) {
     std::array<float, 4> ch{1, 1, 1, 1};
     if (v.size() == 3) {
         for (std::size_t i = 0; i < 3; ++i) {
-            const int d = HexDigit(v[i]);
+            const int d = Text::HexDigit(v[i]);
             if (d < 0)
                 return std::nullopt;
             ch[i] = static_cast<float>(d * 17) / 255.0f;
         }
     } else if (v.size() == 6 || v.size() == 8) {
         for (std::size_t i = 0; i < v.size() / 2; ++i) {
-            const int hi = HexDigit(v[2 * i]), lo = HexDigit(v[2 * i + 1]);
+            const int hi = Text::HexDigit(v[2 * i]), lo = Text::HexDigit(v[2 * i + 1]);
             if (hi < 0 || lo < 0)
                 return std::nullopt;
             ch[i] = static_cast<float>(hi * 16 + lo) / 255.0f;

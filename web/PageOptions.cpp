@@ -8,16 +8,6 @@ namespace {
 
 constexpr std::uint64_t kMostSteps = 16;
 
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 // Form decoding: '+' is a space, %XX a byte.
 std::optional<std::string> Decode(std::string_view text) {
     std::string out;
@@ -26,8 +16,8 @@ std::optional<std::string> Decode(std::string_view text) {
         if (c == '+') {
             out += ' ';
         } else if (c == '%') {
-            const int hi = i + 2 < text.size() ? HexDigit(text[i + 1]) : -1;
-            const int lo = hi >= 0 ? HexDigit(text[i + 2]) : -1;
+            const int hi = i + 2 < text.size() ? Text::HexDigit(text[i + 1]) : -1;
+            const int lo = hi >= 0 ? Text::HexDigit(text[i + 2]) : -1;
             if (lo < 0)
                 return std::nullopt;
             out += static_cast<char>(hi * 16 + lo);

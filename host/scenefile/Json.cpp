@@ -1,5 +1,7 @@
 #include "host/scenefile/Json.h"
 
+#include "core/TextParsing.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -115,16 +117,6 @@ std::optional<float> FiniteFloat(const Json& v) {
     return static_cast<float>(d);
 }
 
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 }  // namespace
 
 std::optional<Color> ColorFromJson(const Json& v) {
@@ -145,7 +137,7 @@ std::optional<Color> ColorFromJson(const Json& v) {
         return std::nullopt;
     float c[4] = {1, 1, 1, 1};
     for (std::size_t i = 1, k = 0; i < s.size(); i += 2, ++k) {
-        const int hi = HexDigit(s[i]), lo = HexDigit(s[i + 1]);
+        const int hi = Text::HexDigit(s[i]), lo = Text::HexDigit(s[i + 1]);
         if (hi < 0 || lo < 0)
             return std::nullopt;
         c[k] = static_cast<float>(hi * 16 + lo) / 255.0f;
