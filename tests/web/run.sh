@@ -25,4 +25,4 @@ cp "$here"/browser/*.mjs "$modules/"
 if [ "${1:-}" = --screenshot ]; then
   exec node "$modules/screenshot.mjs" "$site" "$2"
 fi
-VINTREL_WEB_SITE=$site exec node --test --test-reporter=spec "$modules/browser.test.mjs"
+VINTREL_WEB_SITE=$site exec node --test "$modules/browser.test.mjs"
