@@ -5,19 +5,13 @@
 #include <stdexcept>
 #include <string>
 
+#include "host/media/Wav.h"
+
 namespace Vintrel::Render {
 namespace {
 
-std::uint32_t U32(std::span<const std::uint8_t> b, std::size_t at) {
-    return static_cast<std::uint32_t>(b[at]) | static_cast<std::uint32_t>(b[at + 1]) << 8 |
-           static_cast<std::uint32_t>(b[at + 2]) << 16 |
-           static_cast<std::uint32_t>(b[at + 3]) << 24;
-}
 std::uint16_t U16(std::span<const std::uint8_t> b, std::size_t at) {
     return static_cast<std::uint16_t>(b[at] | b[at + 1] << 8);
-}
-bool Tag(std::span<const std::uint8_t> b, std::size_t at, std::string_view tag) {
-    return std::string_view(reinterpret_cast<const char*>(b.data() + at), 4) == tag;
 }
 void Put32(std::vector<std::uint8_t>& out, std::uint32_t v) {
     for (int i = 0; i < 4; ++i)
@@ -30,51 +24,26 @@ void Put16(std::vector<std::uint8_t>& out, std::uint16_t v) {
 
 }  // namespace
 
-SoundClip ParseWav(std::span<const std::uint8_t> b, std::string_view name) {
-    const auto fail = [&](const std::string& what) {
-        return std::runtime_error(std::string(name) + ": " + what);
+SoundClip DecodeWav(std::span<const std::uint8_t> bytes, std::string_view name) {
+    const Host::WavData wav = Host::ReadWav(bytes, name);
+    const std::size_t width = static_cast<std::size_t>(wav.bitsPerSample / 8);
+    // The top 16 bits of a sample, signed; 8-bit samples are unsigned around 128.
+    const auto sample16 = [&](std::size_t at) -> std::int32_t {
+        if (width == 1)
+            return (static_cast<std::int32_t>(wav.samples[at]) - 128) * 256;
+        return static_cast<std::int16_t>(U16(wav.samples, at + width - 2));
     };
-    if (b.size() < 12 || !Tag(b, 0, "RIFF") || !Tag(b, 8, "WAVE")) {
-        throw fail("not a WAV file (no RIFF/WAVE header)");
-    }
-    bool haveFormat = false;
     SoundClip clip;
-    for (std::size_t at = 12; at + 8 <= b.size();) {
-        const std::uint32_t size = U32(b, at + 4);
-        const std::size_t body = at + 8;
-        if (size > b.size() - body) {
-            throw fail("chunk '" + std::string(reinterpret_cast<const char*>(&b[at]), 4) +
-                       "' at byte " + std::to_string(at) + " runs past the end of the file");
-        }
-        if (Tag(b, at, "fmt ")) {
-            if (size < 16)
-                throw fail("format chunk is too short");
-            const std::uint16_t format = U16(b, body), channels = U16(b, body + 2);
-            const std::uint16_t bits = U16(b, body + 14);
-            if (format != 1)
-                throw fail("format " + std::to_string(format) + " is not PCM (1)");
-            if (channels != 1)
-                throw fail(std::to_string(channels) + " channels, need mono");
-            if (bits != 16)
-                throw fail(std::to_string(bits) + "-bit samples, need 16-bit");
-            clip.sampleRate = static_cast<int>(U32(b, body + 4));
-            if (clip.sampleRate <= 0)
-                throw fail("sample rate is 0");
-            haveFormat = true;
-        } else if (Tag(b, at, "data")) {
-            if (!haveFormat)
-                throw fail("data chunk comes before the format chunk");
-            if (size % 2 != 0)
-                throw fail("data chunk has an odd number of bytes");
-            clip.samples.resize(size / 2);
-            for (std::size_t i = 0; i < clip.samples.size(); ++i) {
-                clip.samples[i] = static_cast<std::int16_t>(U16(b, body + 2 * i));
-            }
-            return clip;
-        }
-        at = body + size + (size & 1);  // chunks are padded to an even length
+    clip.sampleRate = wav.sampleRate;
+    clip.samples.resize(wav.FrameCount());
+    for (std::size_t f = 0; f < clip.samples.size(); ++f) {
+        const std::size_t frame = f * static_cast<std::size_t>(wav.frameBytes);
+        std::int64_t sum = 0;
+        for (std::size_t c = 0; c < static_cast<std::size_t>(wav.channels); ++c)
+            sum += sample16(frame + c * width);
+        clip.samples[f] = static_cast<std::int16_t>(sum / wav.channels);
     }
-    throw fail(haveFormat ? "no data chunk" : "no format chunk");
+    return clip;
 }
 
 SoundClip ReadWavFile(const std::string& path) {
@@ -83,7 +52,7 @@ SoundClip ReadWavFile(const std::string& path) {
         throw std::runtime_error(path + ": cannot open sound file");
     const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in),
                                           std::istreambuf_iterator<char>()};
-    return ParseWav(bytes, path);
+    return DecodeWav(bytes, path);
 }
 
 std::vector<std::uint8_t> EncodeWav(const SoundClip& clip) {

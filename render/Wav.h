@@ -1,5 +1,6 @@
 #pragma once
-// Sound clips as 16-bit mono PCM, and their WAV file form.
+// Sound clips as the audio device plays them (16-bit mono PCM), made from WAV files read by
+// the host's reader, and written back as WAV files.
 
 #include <cstdint>
 #include <span>
@@ -16,9 +17,9 @@ struct SoundClip {
     double Seconds() const { return static_cast<double>(samples.size()) / sampleRate; }
 };
 
-// Parses a RIFF WAVE file of 16-bit mono PCM. Throws std::runtime_error whose message starts with
-// `name` and says what is wrong (not RIFF, not PCM, stereo, truncated chunk, ...).
-SoundClip ParseWav(std::span<const std::uint8_t> bytes, std::string_view name);
+// The samples of a PCM WAV file of any channel count and 8, 16, 24 or 32 bits, mixed down to
+// mono and brought to 16 bits. Throws std::runtime_error as Host::ReadWav does.
+SoundClip DecodeWav(std::span<const std::uint8_t> bytes, std::string_view name);
 SoundClip ReadWavFile(const std::string& path);
 
 std::vector<std::uint8_t> EncodeWav(const SoundClip& clip);

@@ -17,7 +17,7 @@ public:
     int bitsPerSample = 0;
     float length = 0;  // seconds
 
-    // Reads the RIFF/WAVE header; throws std::runtime_error naming the path and the problem.
+    // Reads the file with ReadWav; throws std::runtime_error naming the path and the problem.
     static std::unique_ptr<AudioClip> Load(const std::string& path, std::string_view bytes);
 };
 

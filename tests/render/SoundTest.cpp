@@ -23,52 +23,49 @@ std::vector<std::uint8_t> ValidWav() {
 }
 
 TEST(WavTest, EncodedClipReadsBackTheSame) {
-    const SoundClip clip = ParseWav(ValidWav(), "clip.wav");
+    const SoundClip clip = DecodeWav(ValidWav(), "clip.wav");
     EXPECT_EQ(clip.sampleRate, 8000);
     EXPECT_EQ(clip.samples, (std::vector<std::int16_t>{0, 1000, -1000, 32767, -32768}));
 }
 
-TEST(WavTest, SkipsUnknownChunksIncludingOddSizedOnes) {
-    std::vector<std::uint8_t> b = ValidWav();
-    // Insert a 3-byte "LIST" chunk (padded to 4) after the format chunk.
-    const std::vector<std::uint8_t> extra = {'L', 'I', 'S', 'T', 3, 0, 0, 0, 'a', 'b', 'c', 0};
-    b.insert(b.begin() + 36, extra.begin(), extra.end());
-    EXPECT_EQ(ParseWav(b, "clip.wav").samples.size(), 5u);
-}
-
-TEST(WavTest, MalformedFilesSayWhatIsWrong) {
-    const auto with = [](std::size_t at, std::vector<std::uint8_t> bytes) {
+// Whatever PCM the host accepts, the device gets 16-bit mono.
+TEST(WavTest, OtherSampleSizesAndChannelsBecome16BitMono) {
+    const auto wav = [](std::uint16_t channels, std::uint16_t bits,
+                        std::vector<std::uint8_t> data) {
         std::vector<std::uint8_t> b = ValidWav();
-        std::copy(bytes.begin(), bytes.end(), b.begin() + static_cast<std::ptrdiff_t>(at));
+        b.resize(44);
+        const std::uint16_t frame = static_cast<std::uint16_t>(channels * bits / 8);
+        b[22] = static_cast<std::uint8_t>(channels);
+        b[32] = static_cast<std::uint8_t>(frame);
+        b[34] = static_cast<std::uint8_t>(bits);
+        b[40] = static_cast<std::uint8_t>(data.size());
+        b.insert(b.end(), data.begin(), data.end());
         return b;
     };
-    std::vector<std::uint8_t> truncated = ValidWav();
-    truncated.resize(truncated.size() - 3);
-    std::vector<std::uint8_t> noData = ValidWav();
-    noData.resize(36);
     struct Case {
         const char* name;
         std::vector<std::uint8_t> bytes;
-        const char* message;
+        std::vector<std::int16_t> samples;
     } cases[] = {
-        {"empty", {}, "not a WAV file"},
-        {"mp3", with(0, {'I', 'D', '3', 4}), "not a WAV file"},
-        {"float", with(20, {3, 0}), "format 3 is not PCM"},
-        {"stereo", with(22, {2, 0}), "2 channels, need mono"},
-        {"8-bit", with(34, {8, 0}), "8-bit samples, need 16-bit"},
-        {"truncated", truncated, "chunk 'data' at byte 36 runs past the end"},
-        {"no data", noData, "no data chunk"},
-        {"data first", with(12, {'d', 'a', 't', 'a'}), "data chunk comes before the format"},
+        {"8-bit", wav(1, 8, {128, 255, 0}), {0, 127 * 256, -128 * 256}},
+        // 1000 and 3000, then -2 and -4
+        {"16-bit stereo", wav(2, 16, {0xE8, 0x03, 0xB8, 0x0B, 0xFE, 0xFF, 0xFC, 0xFF}), {2000, -3}},
+        {"24-bit", wav(1, 24, {0x99, 0x34, 0x12, 0x00, 0x00, 0x80}), {0x1234, -32768}},
+        {"32-bit", wav(1, 32, {0x11, 0x22, 0xFF, 0x7F}), {32767}},
     };
-    for (const Case& c : cases) {
-        try {
-            ParseWav(c.bytes, "sounds/bad.wav");
-            ADD_FAILURE() << c.name << " was accepted";
-        } catch (const std::runtime_error& e) {
-            const std::string what = e.what();
-            EXPECT_EQ(what.rfind("sounds/bad.wav: ", 0), 0u) << c.name << ": " << what;
-            EXPECT_NE(what.find(c.message), std::string::npos) << c.name << ": " << what;
-        }
+    for (const Case& c : cases)
+        EXPECT_EQ(DecodeWav(c.bytes, "clip.wav").samples, c.samples) << c.name;
+}
+
+TEST(WavTest, BrokenFilesAreRefusedWithTheirName) {
+    std::vector<std::uint8_t> b = ValidWav();
+    b[20] = 3;  // floating point samples
+    try {
+        DecodeWav(b, "sounds/bad.wav");
+        ADD_FAILURE() << "accepted";
+    } catch (const std::runtime_error& e) {
+        EXPECT_EQ(std::string(e.what()).rfind("sounds/bad.wav: format 3 is not PCM", 0), 0u)
+            << e.what();
     }
     EXPECT_THROW(ReadWavFile("/nonexistent/pop.wav"), std::runtime_error);
 }
