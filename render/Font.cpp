@@ -5,7 +5,7 @@
 #include <iterator>
 #include <stdexcept>
 
-#include "render/Utf8.h"
+#include "core/Utf8.h"
 
 #define STB_TRUETYPE_IMPLEMENTATION
 #include <stb/stb_truetype.h>
@@ -120,7 +120,7 @@ void Font::BreakLines(const TextBlock& block) {
     glyphIndex_.clear();
     lines_.clear();
     for (std::size_t pos = 0; pos < block.text.size();) {
-        const char32_t cp = DecodeUtf8(block.text, pos);
+        const char32_t cp = Text::DecodeUtf8(block.text, pos);
         if (cp == U'\r')
             continue;
         if (cp == U'\n') {

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/Utf8.h"
+
 namespace Vintrel::Host::Nrbf {
 
 // Decodes UTF-8 into UTF-16 code units; every ill-formed sequence becomes one U+FFFD per
@@ -15,7 +17,7 @@ std::u16string Utf8ToUtf16(std::string_view utf8);
 std::string Utf16ToUtf8(std::u16string_view utf16);
 
 // True when the bytes are well-formed UTF-8 (so a read-back string is unchanged).
-bool IsValidUtf8(std::string_view utf8);
+using Text::IsValidUtf8;
 
 // Ordinal order of the UTF-16 forms (String.CompareOrdinal); negative, zero or positive.
 int CompareOrdinal(std::string_view a, std::string_view b);

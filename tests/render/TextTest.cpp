@@ -1,4 +1,4 @@
-// UTF-8 decoding and the layout of text into glyph quads with the real font.
+// The layout of text into glyph quads with the real font.
 
 #include <gtest/gtest.h>
 
@@ -7,32 +7,9 @@
 #include <iterator>
 
 #include "render/Font.h"
-#include "render/Utf8.h"
 
 namespace Vintrel::Render {
 namespace {
-
-TEST(Utf8Test, DecodesCharactersAndReplacesMalformedBytes) {
-    struct Case {
-        std::string_view text;
-        std::u32string expected;
-    } cases[] = {
-        {"$1", U"$1"},
-        {"\xC3\xA9\xE2\x82\xAC\xF0\x9F\x8D\xA6", U"\u00E9\u20AC\U0001F366"},
-        {"\x80x", U"\uFFFDx"},            // stray continuation byte
-        {"\xC3", U"\uFFFD"},              // cut off at the end
-        {"\xE2\x82x", U"\uFFFDx"},        // cut off mid-sequence: resume at 'x'
-        {"\xC0\xAF", U"\uFFFD"},          // overlong '/'
-        {"\xED\xA0\x80", U"\uFFFD"},      // a UTF-16 surrogate
-        {"\xF4\x90\x80\x80", U"\uFFFD"},  // past U+10FFFF
-    };
-    for (const Case& c : cases) {
-        std::u32string got;
-        for (std::size_t pos = 0; pos < c.text.size();)
-            got += DecodeUtf8(c.text, pos);
-        EXPECT_EQ(got, c.expected) << testing::PrintToString(std::string(c.text));
-    }
-}
 
 class FontTest : public ::testing::Test {
 protected:
