@@ -10,6 +10,7 @@
 #include "host/collision/Collider.h"
 #include "host/input/InputService.h"
 #include "host/ui/RectTransform.h"
+#include "run/EndPanels.h"
 #include "run/GameplayManager.h"
 #include "run/PlayerMovement.h"
 #include "run/TapToStart.h"
@@ -26,9 +27,10 @@ namespace Vintrel::App {
 
 namespace {
 using Finger = Host::RawFinger;
-constexpr float kLookAhead = 25;        // world units ahead of the stack's front
-constexpr float kHazardAhead = 10;      // how far ahead of the front hazards are avoided
-constexpr float kConeClearance = 0.8f;  // half a cone and a margin either side of a hazard
+constexpr float kLookAhead = 25;          // world units ahead of the stack's front
+constexpr float kHazardAhead = 10;        // how far ahead of the front hazards are avoided
+constexpr float kConeClearance = 0.8f;    // half a cone and a margin either side of a hazard
+constexpr float kRunnerClearance = 0.7f;  // half the runner and a margin either side of a drop
 constexpr float kMaxPixelsPerFrame = 40;
 constexpr float kConeHalfWidth = 0.6f;  // keeps a cone's middle this far inside a track's edge
 
@@ -66,6 +68,33 @@ void AddHazards(Host::World& world, std::vector<Span>& out) {
         if (element->isActiveAndEnabled() && (!trigger || trigger->enabled()))
             out.push_back(SpanOf(*element));
     }
+}
+// The X nearest `wanted` that keeps `clearance` from the hazards between z0 and z1; `wanted`
+// itself when no such X exists in the lane.
+float Avoid(const std::vector<Span>& hazards, float clearance, float wanted, float z0, float z1,
+            float lane) {
+    std::vector<std::pair<float, float>> blocked;
+    for (const Span& s : hazards) {
+        if (s.z1 >= z0 && s.z0 <= z1)
+            blocked.emplace_back(s.x0 - clearance, s.x1 + clearance);
+    }
+    auto isFree = [&](float x) {
+        return std::none_of(blocked.begin(), blocked.end(),
+                            [&](const auto& b) { return x > b.first && x < b.second; });
+    };
+    if (isFree(wanted))
+        return wanted;
+    // The candidates are the edges of the blocked stretches, inside the lane.
+    std::optional<float> bestX;
+    for (const auto& [from, to] : blocked) {
+        for (const float x : {from, to}) {
+            if (x < -lane || x > lane || !isFree(x))
+                continue;
+            if (!bestX || std::abs(x - wanted) < std::abs(*bestX - wanted))
+                bestX = x;
+        }
+    }
+    return bestX.value_or(wanted);
 }
 }  // namespace
 
@@ -148,7 +177,12 @@ std::optional<float> Autopilot::ChooseTarget() const {
     // And over ground: while any cone of the stack is over a narrow piece of track, the runner
     // stays where that piece carries it, as a careful player straightens the stack.
     const auto [lo, hi] = GroundBetween(firstZ - 1, frontZ + 1, h);
-    return Mathf::Clamp(clear, lo, hi);
+    // Above all the runner itself keeps out of whatever ends the run, a little ahead too.
+    const float runnerZ = movement->transform().position().z;
+    std::vector<Span> drops;
+    AddHazards<Utilities::FailZone>(world_, drops);
+    return Avoid(drops, kRunnerClearance, Mathf::Clamp(clear, lo, hi), runnerZ - 1,
+                 runnerZ + kHazardAhead, h);
 }
 
 std::pair<float, float> Autopilot::GroundBetween(float z0, float z1, float lane) const {
@@ -188,28 +222,7 @@ float Autopilot::AvoidHazards(float wanted, float z0, float z1, float lane) cons
     AddHazards<Obstacle>(world_, hazards);
     AddHazards<TeenObstacle>(world_, hazards);
     AddHazards<SellGate>(world_, hazards);
-    std::vector<std::pair<float, float>> blocked;
-    for (const Span& s : hazards) {
-        if (s.z1 >= z0 && s.z0 <= z1)
-            blocked.emplace_back(s.x0 - kConeClearance, s.x1 + kConeClearance);
-    }
-    auto isFree = [&](float x) {
-        return std::none_of(blocked.begin(), blocked.end(),
-                            [&](const auto& b) { return x > b.first && x < b.second; });
-    };
-    if (isFree(wanted))
-        return wanted;
-    // The candidates are the edges of the blocked stretches, inside the lane.
-    std::optional<float> bestX;
-    for (const auto& [from, to] : blocked) {
-        for (const float x : {from, to}) {
-            if (x < -lane || x > lane || !isFree(x))
-                continue;
-            if (!bestX || std::abs(x - wanted) < std::abs(*bestX - wanted))
-                bestX = x;
-        }
-    }
-    return bestX.value_or(wanted);
+    return Avoid(hazards, kConeClearance, wanted, z0, z1, lane);
 }
 
 std::vector<Host::RawFinger> Autopilot::Poll() {

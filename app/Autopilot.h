@@ -4,9 +4,10 @@
 // front of the stack - a free cone, a part machine, an upgrade or decision gate (the lane's
 // centre when there is none, or when only the finish zone lies ahead), holding on to a machine
 // or gate until the whole stack is through - while keeping the stack's line clear of obstacles,
-// teens and sell gates, and over the track where it narrows. It picks where to go, not the way
-// there: a long stack swinging across the lane can sweep a hazard in between, as a player's would.
-// It drives the same touch input a finger would.
+// teens and sell gates, the runner itself out of gaps and drops that end the run, and over the
+// track where it narrows. It picks where to go, not the way there: a long stack swinging across
+// the lane can sweep a hazard in between, as a player's would. It drives the same touch input a
+// finger would.
 
 #include <optional>
 #include <utility>

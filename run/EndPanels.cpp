@@ -9,6 +9,7 @@
 #include "run/CollectiblesPriceManager.h"
 #include "run/GameplayManager.h"
 #include "run/PlayerController.h"
+#include "run/PlayerMovement.h"
 #include "run/PlayerPrefsManager.h"
 
 namespace Vintrel::Utilities {
@@ -126,7 +127,9 @@ void FailPanel::Describe(Host::Description<FailPanel>& d) {
 }
 
 void FailZone::OnTriggerEnter(Host::Collider& other) {
-    if (!other.gameObject().GetComponent<PlayerController>())
+    // The runner's body is the steering object, which moves sideways; the root under it keeps
+    // to the centre line, so its collider would fall into a gap the runner steered round.
+    if (!other.gameObject().GetComponent<PlayerMovement>())
         return;
     auto* gameplay = world().FindObjectOfType<GameplayManager>();
     if (!gameplay || !gameplay->IsGameStarted() || gameplay->IsGameEnded())

@@ -69,8 +69,9 @@ private:
     PanelGrow grow_;
 };
 
-// An edge or a gap the runner can run into: entering it during a run says why on the fail
-// panel and raises onFail (wired in the scene to GameplayManager.FailGame).
+// An edge or a gap the runner can run into: the runner's steering body (the collider beside its
+// PlayerMovement) entering it during a run says why on the fail panel and raises onFail (wired
+// in the scene to GameplayManager.FailGame).
 class FailZone : public Host::ComponentOf<FailZone> {
 public:
     std::string message = "You fell off the track!";

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <filesystem>
@@ -16,14 +17,18 @@
 #include "host/World.h"
 #include "host/collision/Collider.h"
 #include "host/collision/PhysicsService.h"
+#include "host/input/InputService.h"
 #include "host/input/ScriptedInput.h"
 #include "host/media/Camera.h"
 #include "host/platform/PreferenceStore.h"
 #include "host/scenefile/BuildList.h"
+#include "host/ui/Button.h"
+#include "host/ui/RectTransform.h"
 #include "host/ui/Text.h"
 #include "run/CollectiblesPriceManager.h"
 #include "run/CompleteCollider.h"
 #include "run/CurrencyDisplay.h"
+#include "run/EndPanels.h"
 #include "run/GameplayManager.h"
 #include "run/LevelManager.h"
 #include "run/LevelProgressDisplay.h"
@@ -270,6 +275,93 @@ TEST(Content, TapAndRunStraightCompletesEveryLevel) {
         EXPECT_EQ(level.Pref("player_currency", -1), price.GetCurrentPrice());
         EXPECT_EQ(level.Pref("completed_level_index", -1), index);
         EXPECT_EQ(level.Pref("completed_level_number", -1), 2);
+    }
+}
+
+// The world X and Z extent of a fail zone's trigger.
+struct ZoneSpan {
+    float x0, x1, z0, z1;
+};
+ZoneSpan SpanOf(const Utilities::FailZone& zone) {
+    const auto& box = *zone.gameObject().GetComponent<Host::BoxCollider>();
+    const Vector3 c = zone.transform().TransformPoint(box.center);
+    const Vector3 half = Vector3::Scale(box.size, zone.transform().lossyScale()) * 0.5f;
+    return {c.x - std::abs(half.x), c.x + std::abs(half.x), c.z - std::abs(half.z),
+            c.z + std::abs(half.z)};
+}
+
+// Every level can be lost: it has a drop or a gap off the runner's straight line, wired to end
+// the run, and a player who steers into the first one fails, sees why on the fail panel and
+// plays the level again from its start with Retry.
+TEST(Content, SteeringIntoAGapFailsEveryLevelAndRetryPlaysItAgain) {
+    for (int index : LevelIndices()) {
+        SCOPED_TRACE("build index " + std::to_string(index));
+        Level level(index);
+        const float startZ = level.Only<PlayerMovement>().transform().position().z;
+        std::vector<Utilities::FailZone*> zones =
+            level.world().FindObjectsOfType<Utilities::FailZone>();
+        ASSERT_FALSE(zones.empty()) << "nothing in the level ends a run";
+        for (const Utilities::FailZone* zone : zones) {
+            SCOPED_TRACE(zone->gameObject().name());
+            EXPECT_EQ(zone->onFail.SubscriberCount(), 1u);
+            const ZoneSpan s = SpanOf(*zone);
+            EXPECT_GT(std::min(std::abs(s.x0), std::abs(s.x1)), 1.0f)
+                << "a straight run would fall in";
+            EXPECT_GT(s.z0, startZ + 60) << "too early for a first run";
+            EXPECT_NE(zone->gameObject().GetComponent<Host::BoxCollider>()->layer, 0)
+                << "cones' ground rays would take it for ground";
+        }
+        std::sort(zones.begin(), zones.end(),
+                  [](const auto* a, const auto* b) { return SpanOf(*a).z0 < SpanOf(*b).z0; });
+        const Utilities::FailZone& first = *zones.front();
+        const ZoneSpan span = SpanOf(first);
+        const float side = span.x0 > 0 ? 1.0f : -1.0f;
+
+        auto& gameplay = level.Only<GameplayManager>();
+        auto& ui = level.Only<UIManager>();
+        auto& movement = level.Only<PlayerMovement>();
+        level.input().Push({{0, Host::RawFinger::State::Down, {540, 960}}});
+        level.input().Push({{0, Host::RawFinger::State::Up, {540, 960}}});
+        level.Step(2);
+        ASSERT_TRUE(gameplay.IsGameStarted());
+        Host::Vector2 finger{540, 300};
+        for (int frame = 0; frame < 60 * 60 && !gameplay.IsGameEnded(); ++frame) {
+            if (movement.transform().position().z > span.z0 + 1) {
+                finger.x = std::clamp(finger.x + 40 * side, 20.0f, 1060.0f);
+                level.input().Push({{0, Host::RawFinger::State::Down, finger}});
+            }
+            level.Step(1);
+        }
+        ASSERT_TRUE(gameplay.IsGameEnded());
+        EXPECT_FALSE(gameplay.IsGameCompleted());
+        EXPECT_LT(movement.transform().position().z, span.z1 + 1);
+        EXPECT_TRUE(ui.failUI->activeInHierarchy());
+        EXPECT_FALSE(ui.completeUI->activeSelf());
+        level.input().Push({{0, Host::RawFinger::State::Up, finger}});
+        level.Step(30);  // the panel grows in
+        EXPECT_EQ(level.Only<Utilities::FailPanel>().reasonText->text, first.message);
+        EXPECT_EQ(level.Pref("completed_level_index", -1), -1) << "a failed run records nothing";
+
+        Host::Button* retry = nullptr;
+        for (Host::Button* b : level.world().FindObjectsOfType<Host::Button>()) {
+            if (b->gameObject().name() == "Retry Button" &&
+                b->transform().IsChildOf(ui.failUI->transform()))
+                retry = b;
+        }
+        ASSERT_NE(retry, nullptr);
+        ASSERT_TRUE(retry->gameObject().activeInHierarchy());
+        const auto& screen = *level.world().FindService<Host::InputService>();
+        const Rect r = retry->gameObject().GetComponent<Host::RectTransform>()->GetScreenRect(
+            static_cast<float>(screen.screenWidth()), static_cast<float>(screen.screenHeight()));
+        const Host::Vector2 centre{r.x + r.width / 2, r.y + r.height / 2};
+        level.input().Push({{0, Host::RawFinger::State::Down, centre}});
+        level.input().Push({{0, Host::RawFinger::State::Up, centre}});
+        level.Step(3);
+        auto& again = level.Only<GameplayManager>();
+        EXPECT_NE(&again, &gameplay) << "Retry loads the level afresh";
+        EXPECT_FALSE(again.IsGameStarted());
+        EXPECT_FLOAT_EQ(level.Only<PlayerMovement>().transform().position().z, startZ);
+        EXPECT_FALSE(level.Only<UIManager>().failUI->activeSelf());
     }
 }
 

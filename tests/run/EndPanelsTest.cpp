@@ -74,11 +74,13 @@ TEST_F(EndPanels, AFailZoneEndsOnlyALiveRunAndTheFailPanelSaysWhy) {
         ++raised;
         gameplay->FailGame();
     });
-    auto& runnerCollider = *runner->GetComponent<Host::BoxCollider>();
+    auto& runnerCollider = steering->AddComponent<Host::BoxCollider>();
     auto& other = world.CreateObject("Stray").AddComponent<Host::BoxCollider>();
     Host::Hooks::TriggerEnter(zone, runnerCollider);  // before the start: nothing
     gameplay->StartGame();
     Host::Hooks::TriggerEnter(zone, other);  // not the runner: nothing
+    // The root stays on the centre line while the body steers: it does not fall in.
+    Host::Hooks::TriggerEnter(zone, *runner->GetComponent<Host::BoxCollider>());
     EXPECT_EQ(raised, 0);
     Host::Hooks::TriggerEnter(zone, runnerCollider);
     EXPECT_EQ(raised, 1);
