@@ -1,7 +1,8 @@
 // One frame of the world's physics with 200 simulated bodies on a strip of track, as a scene
 // full of thrown balls, crates and fallen limbs would have: boxes and balls dropped in a heap
-// that collide with the track and with each other. Resting: after five seconds, when they have
-// settled against each other; Falling: the first two seconds, landing and tumbling.
+// that collide with the track and with each other. Settling: after five seconds, still shifting
+// against each other; Resting: after ten, when they have come to rest; Falling: the first two
+// seconds, landing and tumbling.
 
 #include <benchmark/benchmark.h>
 
@@ -27,6 +28,13 @@ std::unique_ptr<World> Heap(int bodies) {
     auto& slab = track.AddComponent<BoxCollider>();
     slab.size = {8, 1, 100};
     slab.RefreshShape();
+    // The ground below catches what rolls off the track's edge, so that every body comes to
+    // rest and a frame costs the same however long the benchmark runs.
+    GameObject& ground = world->CreateObject("Ground");
+    ground.transform().SetPosition({0, -6.5f, 50});
+    auto& floor = ground.AddComponent<BoxCollider>();
+    floor.size = {200, 1, 200};
+    floor.RefreshShape();
     std::mt19937 random(11);
     std::uniform_real_distribution<float> x(-3.5f, 3.5f);
     std::uniform_real_distribution<float> z(0, 20);
@@ -46,9 +54,31 @@ std::unique_ptr<World> Heap(int bodies) {
     return world;
 }
 
+// After five seconds most of the heap still shifts a little and is awake: a second of frames
+// from there, on a heap built afresh for every measurement.
+void BM_BodiesSettling(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto world = Heap(static_cast<int>(state.range(0)));
+        for (int i = 0; i < 5 * 60; ++i)
+            world->Step(kFrame);
+        state.ResumeTiming();
+        for (int i = 0; i < 60; ++i)
+            world->Step(kFrame);
+        state.PauseTiming();
+        world.reset();
+        state.ResumeTiming();
+    }
+    state.counters["frame"] = benchmark::Counter(
+        60, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.SetLabel("60 frames of 1/60 s from 5 s on; frame: seconds per frame");
+}
+BENCHMARK(BM_BodiesSettling)->Arg(200)->Unit(benchmark::kMillisecond);
+
+// After ten seconds the heap is still, and asleep.
 void BM_BodiesResting(benchmark::State& state) {
     auto world = Heap(static_cast<int>(state.range(0)));
-    for (int i = 0; i < 300; ++i)
+    for (int i = 0; i < 10 * 60; ++i)
         world->Step(kFrame);
     for (auto _ : state)
         world->Step(kFrame);

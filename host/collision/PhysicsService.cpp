@@ -102,11 +102,12 @@ void PhysicsService::PhysicsPhase(World& world) {
         Rigidbody* body = c->body_;
         if (body && !body->isKinematic) {
             simulated.push_back(c);
-            // A transform moved by code since the last step moves the body with it.
-            const Physics::Pose last = scene_.GetPose(c->id_);
-            if (!(now.position == last.position) || !(now.rotation == last.rotation)) {
+            // A transform moved by code since the last step moves the body with it. The
+            // comparison is with the pose the transform took from the body, which the
+            // transform's own rounding may have changed from the body's: only a true move
+            // may wake a body at rest.
+            if (!(now.position == c->pushed_.position) || !(now.rotation == c->pushed_.rotation))
                 scene_.SetPose(c->id_, now);
-            }
             continue;
         }
         if (!Same(now, c->pushed_)) {  // most of the track stands still
@@ -134,7 +135,7 @@ void PhysicsService::PhysicsPhase(World& world) {
         const Physics::Pose p = scene_.GetPose(c->id_);
         c->transform().SetPosition(p.position);
         c->transform().SetRotation(p.rotation);
-        c->pushed_ = p;
+        c->pushed_ = PoseOf(c->transform());
     }
 
     // The vector is ours: handlers may add, remove or switch colliders while we walk it.

@@ -110,8 +110,12 @@ bool PhysicsScene::IsEnabled(ColliderId id) const {
 
 void PhysicsScene::SetTrigger(ColliderId id, bool isTrigger) {
     ColliderRecord& record = impl_->Get(id);
+    if (record.isTrigger == isTrigger)
+        return;
     record.isTrigger = isTrigger;
     impl_->ApplyFlags(record);
+    if (record.enabled)
+        impl_->Disturb(record);
 }
 
 bool PhysicsScene::IsTrigger(ColliderId id) const {
@@ -132,6 +136,9 @@ void PhysicsScene::SetPose(ColliderId id, const Pose& pose) {
     ColliderRecord& record = impl_->Get(id);
     CheckPose(pose);
     const bool rescaled = !(pose.scale == record.pose.scale);
+    const bool solid = record.enabled && !record.isTrigger;
+    if (solid)
+        impl_->Disturb(record);  // where it leaves
     record.pose = pose;
     if (rescaled) {
         record.scaled = ScaleShape(record.shape, pose.scale);
@@ -143,6 +150,8 @@ void PhysicsScene::SetPose(ColliderId id, const Pose& pose) {
     }
     impl_->ApplyPose(record);
     impl_->MarkDirty(record, id);
+    if (solid)
+        impl_->Disturb(record);  // and where it comes to
 }
 
 Pose PhysicsScene::GetPose(ColliderId id) const {
@@ -161,6 +170,9 @@ void PhysicsScene::SetShape(ColliderId id, const Shape& shape) {
     ValidateShape(shape);
     if (record.body)
         CheckBodyShape(shape, record.body->isKinematic);
+    const bool solid = record.enabled && !record.isTrigger;
+    if (solid)
+        impl_->Disturb(record);
     record.shape = shape;
     record.scaled = ScaleShape(shape, record.pose.scale);
     if (record.bulletShape->UpdateInPlace(record.scaled)) {
@@ -170,6 +182,8 @@ void PhysicsScene::SetShape(ColliderId id, const Shape& shape) {
     }
     impl_->ApplyPose(record);  // the centre may have moved
     impl_->MarkDirty(record, id);
+    if (solid)
+        impl_->Disturb(record);
 }
 
 const Shape& PhysicsScene::GetShape(ColliderId id) const {

@@ -60,6 +60,11 @@ public:
     float GetMass(ColliderId id) const;
     void SetDrag(ColliderId id, float drag);
     float GetDrag(ColliderId id) const;
+    // A simulated body that has been all but still for two seconds sleeps: the step leaves it
+    // where it is, its velocity reads zero, and it wakes when something solid near it
+    // appears, moves, changes or goes, when a moving body runs into it, or when it is given a
+    // velocity, a force, a mass, a drag or gravity.
+    bool IsAsleep(ColliderId id) const;
     // A force applied during the next Step only; it does nothing to a body that is
     // kinematic at that step.
     void AddForce(ColliderId id, Vector3 force);

@@ -58,8 +58,12 @@ void PhysicsScene::SetVelocity(ColliderId id, Vector3 velocity) {
 
 Vector3 PhysicsScene::GetVelocity(ColliderId id) const {
     const ColliderRecord& record = impl_->GetBody(id);
-    if (record.IsSimulated())
+    if (record.IsSimulated()) {
+        // Bullet clears a sleeping body's last small velocity only at the next step.
+        if (record.inBullet && !record.object->isActive())
+            return {};
         return FromBt(record.Rigid()->getLinearVelocity());
+    }
     return record.body->keptVelocity;
 }
 
@@ -97,6 +101,7 @@ void PhysicsScene::SetUseGravity(ColliderId id, bool useGravity) {
     ColliderRecord& record = impl_->GetBody(id);
     record.body->useGravity = useGravity;
     impl_->ApplyGravity(record);
+    record.object->activate(true);
 }
 
 bool PhysicsScene::UsesGravity(ColliderId id) const {
@@ -109,6 +114,7 @@ void PhysicsScene::SetMass(ColliderId id, float mass) {
     record.body->mass = mass;
     impl_->ApplyMass(record);
     impl_->ApplyFlags(record);  // Bullet's setMassProps touches the static flag
+    record.object->activate(true);
 }
 
 float PhysicsScene::GetMass(ColliderId id) const {
@@ -121,10 +127,16 @@ void PhysicsScene::SetDrag(ColliderId id, float drag) {
     record.body->drag = drag;
     impl_->ApplyMass(record);
     impl_->ApplyFlags(record);
+    record.object->activate(true);
 }
 
 float PhysicsScene::GetDrag(ColliderId id) const {
     return impl_->GetBody(id).body->drag;
+}
+
+bool PhysicsScene::IsAsleep(ColliderId id) const {
+    const ColliderRecord& record = impl_->GetBody(id);
+    return record.IsSimulated() && record.inBullet && !record.object->isActive();
 }
 
 void PhysicsScene::AddForce(ColliderId id, Vector3 force) {
@@ -142,8 +154,10 @@ void PhysicsScene::SetGravity(Vector3 gravity) {
     impl_->gravity = gravity;
     impl_->world.setGravity(ToBt(gravity));
     for (Impl::Slot& slot : impl_->slots) {
-        if (slot.record && slot.record->body)
+        if (slot.record && slot.record->body) {
             impl_->ApplyGravity(*slot.record);
+            slot.record->object->activate(true);
+        }
     }
 }
 
@@ -174,6 +188,8 @@ void PhysicsScene::Step(float dt) {
         for (ColliderId id : s.forced)
             takeForce(id);
         s.forced.clear();
+        s.disturbed.clear();
+        s.drowsyCount = 0;
         s.stepsSkipped = true;
         return;
     }
@@ -190,21 +206,32 @@ void PhysicsScene::Step(float dt) {
         s.stepsSkipped = false;
     }
     s.Flush();
+    s.WakeDisturbed();
+    for (ColliderId id : s.forced) {
+        if (auto force = takeForce(id)) {
+            btRigidBody* rigid = s.Get(id).Rigid();
+            rigid->activate(true);
+            rigid->applyCentralForce(ToBt(*force));
+        }
+    }
     s.InviteGuests(dt);
     s.FlushBullet();
-    for (ColliderId id : s.forced) {
-        if (auto force = takeForce(id))
-            s.Get(id).Rigid()->applyCentralForce(ToBt(*force));
-    }
     s.forced.clear();
     s.world.stepSimulation(dt, 0);
-    // The step moved the simulated bodies; Bullet brings its own broadphase up to date at
-    // the next step, the grid needs telling.
+    // The step moved the simulated bodies that are awake; Bullet brings its own broadphase up
+    // to date at the next step, the grid needs telling.
+    s.drowsyCount = 0;
     for (std::uint32_t i = 0; i < s.slots.size(); ++i) {
         ColliderRecord* record = s.slots[i].record.get();
         if (!record || !record->IsLiveSimulated())
             continue;
-        record->frame = record->object->getWorldTransform();
+        const btRigidBody* rigid = record->Rigid();
+        if (!rigid->isActive() || rigid->getDeactivationTime() > 0)
+            ++s.drowsyCount;
+        const btTransform& moved = rigid->getWorldTransform();
+        if (moved == record->frame)
+            continue;
+        record->frame = moved;
         if (!record->dirty) {
             record->dirty = true;
             s.dirty.push_back({i, s.slots[i].generation});

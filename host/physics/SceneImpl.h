@@ -95,6 +95,10 @@ struct PhysicsScene::Impl {
     void ApplyMass(ColliderRecord& record);
     void ApplyGravity(ColliderRecord& record);
     void MarkDirty(ColliderRecord& record, ColliderId id);
+    // A solid collider appeared, moved, changed or went at `box`: bodies asleep near it wake
+    // at the next step, as Bullet wakes them only for a moving body it already touches.
+    void Disturb(const ColliderRecord& record);
+    void WakeDisturbed();
     void ForgetOverlaps(std::uint32_t serial);
     // Brings the grid up to date with the pushed poses; FlushBullet does the same for Bullet's
     // own broadphase, which only the step reads.
@@ -128,6 +132,9 @@ struct PhysicsScene::Impl {
     std::vector<ColliderId> forced;  // bodies with a force waiting for the next step
     std::vector<ColliderId> guests;
     std::uint64_t stepCount = 0;
+    std::vector<Aabb> disturbed;  // since the last step
+    // Simulated bodies asleep, or resting long enough to fall asleep, after the last step.
+    std::size_t drowsyCount = 0;
 
     GridBroadphase grid;
     std::vector<ColliderId> dirty;

@@ -18,8 +18,14 @@ constexpr int kGuestGroup = btBroadphaseProxy::StaticFilter;
 // how many steps a guest stays after nothing simulated came near it.
 constexpr float kGuestReach = 0.5f;
 constexpr std::uint64_t kGuestSteps = 30;
-// Resistance to rolling of spheres and capsules, against the default friction of 0.5.
+// Resistance to rolling and spinning of spheres and capsules, against the default friction
+// of 0.5.
 constexpr float kRollingFriction = 0.02f;
+// A body slower than this (units and radians a second) for two seconds falls asleep: Bullet
+// leaves it out of the step until something disturbs it. Slow enough that nothing visibly
+// moving stops.
+constexpr float kSleepSpeed = 0.05f;
+constexpr float kSleepSpin = 0.1f;
 
 }  // namespace
 
@@ -72,9 +78,13 @@ void PhysicsScene::Impl::Insert(ColliderRecord& record) {
     grid.Insert(static_cast<std::uint32_t>(record.object->getUserIndex()), BoxOf(record));
     if (record.IsSimulated())
         BulletAdd(record);
+    if (!record.isTrigger)
+        Disturb(record);
 }
 
 void PhysicsScene::Impl::Withdraw(ColliderRecord& record) {
+    if (!record.isTrigger)
+        Disturb(record);
     grid.Remove(static_cast<std::uint32_t>(record.object->getUserIndex()));
     if (record.inBullet)
         BulletRemove(record);
@@ -90,8 +100,10 @@ void PhysicsScene::Impl::BulletAdd(ColliderRecord& record) {
         rigid->setInterpolationWorldTransform(record.frame);
         world.addRigidBody(rigid, group, mask);
         ApplyGravity(record);
-        // Bodies never sleep: a sleeping body would miss a kinematic one moving under it.
-        rigid->forceActivationState(DISABLE_DEACTIVATION);
+        // A kinematic body never sleeps, so that Bullet wakes every body it runs into; a
+        // simulated one starts awake.
+        rigid->forceActivationState(simulated ? ACTIVE_TAG : DISABLE_DEACTIVATION);
+        rigid->setDeactivationTime(0);
     } else {
         world.addCollisionObject(record.object.get(), group, mask);
         // Plain colliders move only when the host pushes a pose; FlushBullet updates them then.
@@ -111,7 +123,8 @@ void PhysicsScene::Impl::InviteGuests(float dt) {
     ++stepCount;
     for (std::uint32_t i = 0; i < slots.size(); ++i) {
         ColliderRecord* body = slots[i].record.get();
-        if (!body || !body->IsLiveSimulated())
+        // A sleeping body moves nowhere; what disturbs it wakes it before this is asked.
+        if (!body || !body->IsLiveSimulated() || !body->object->isActive())
             continue;
         const float reach =
             FromBt(body->Rigid()->getLinearVelocity()).Magnitude() * dt + kGuestReach;
@@ -164,7 +177,7 @@ void PhysicsScene::Impl::MakeObject(ColliderRecord& record, std::uint32_t slot) 
     if (record.body) {
         btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, record.bulletShape->get());
         auto rigid = std::make_unique<btRigidBody>(info);
-        rigid->setSleepingThresholds(0, 0);
+        rigid->setSleepingThresholds(kSleepSpeed, kSleepSpin);
         record.object = std::move(rigid);
     } else {
         record.object = std::make_unique<btCollisionObject>();
@@ -250,6 +263,8 @@ void PhysicsScene::Impl::ApplyMass(ColliderRecord& record) {
         rigid->setCcdSweptSphereRadius(inner * 0.9f);
     }
     rigid->setRollingFriction(rolling);
+    // Likewise for spinning in place about the contact, which rolling resistance leaves alone.
+    rigid->setSpinningFriction(rolling);
     // Bullet's damping multiplies the velocity by (1 - damping)^dt; this makes it exp(-drag dt).
     rigid->setDamping(1.0f - std::exp(-record.body->drag), 0.05f);
 }
@@ -262,6 +277,27 @@ void PhysicsScene::Impl::ApplyGravity(ColliderRecord& record) {
     const int flags = rigid->getFlags();
     rigid->setFlags(use ? flags & ~BT_DISABLE_WORLD_GRAVITY : flags | BT_DISABLE_WORLD_GRAVITY);
     rigid->setGravity(use ? ToBt(gravity) : btVector3(0, 0, 0));
+}
+
+void PhysicsScene::Impl::Disturb(const ColliderRecord& record) {
+    // Only a body that rests (asleep, or still long enough to fall asleep in the next step)
+    // needs waking; with none, nothing is kept.
+    if (drowsyCount > 0)
+        disturbed.push_back(BoxOf(record));
+}
+
+void PhysicsScene::Impl::WakeDisturbed() {
+    for (Aabb box : disturbed) {
+        box.min -= Vector3{kGuestReach, kGuestReach, kGuestReach};
+        box.max += Vector3{kGuestReach, kGuestReach, kGuestReach};
+        grid.Query(box, [&](std::uint32_t other) {
+            ColliderRecord& near = AtSlot(static_cast<int>(other));
+            // Also an awake one: activating restarts its count towards sleep.
+            if (near.IsLiveSimulated() && near.inBullet)
+                near.object->activate(true);
+        });
+    }
+    disturbed.clear();
 }
 
 void PhysicsScene::Impl::MarkDirty(ColliderRecord& record, ColliderId id) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
+#include <string>
 
 #include "host/physics/PhysicsScene.h"
 
@@ -190,4 +192,129 @@ TEST_F(RigidBodies, RefusedBodiesAndValues) {
     EXPECT_THROW(scene.AddBody(box, {}), std::logic_error);
     EXPECT_THROW(scene.SetMass(box, NAN), std::invalid_argument);
     EXPECT_THROW(scene.Step(-kDt), std::invalid_argument);
+}
+
+namespace {
+
+// A crate asleep on a floor, with a kinematic pusher and a loose box nearby, and what
+// disturbs it.
+struct Disturbance {
+    const char* name;
+    void (*disturb)(PhysicsScene& scene, ColliderId floor, ColliderId crate, ColliderId pusher);
+    // What the crate does over the next half second: falls, rises, or is pushed along x.
+    enum { Falls, Rises, Moves } then;
+};
+
+void PrintTo(const Disturbance& d, std::ostream* os) {
+    *os << d.name;
+}
+
+class SleepingCrate : public RigidBodies, public ::testing::WithParamInterface<Disturbance> {};
+
+}  // namespace
+
+TEST_F(RigidBodies, ABodyAtRestFallsAsleepAndStaysExactlyWhereItIs) {
+    Box({0, -0.5f, 0}, {20, 1, 20});
+    const ColliderId crate = Body({0, 0.5f, 0}, {});
+    Steps(60);
+    EXPECT_FALSE(scene.IsAsleep(crate)) << "asleep before two seconds of rest";
+    Steps(150);
+    ASSERT_TRUE(scene.IsAsleep(crate));
+    const Pose asleep = scene.GetPose(crate);
+    EXPECT_EQ(scene.GetVelocity(crate), (Vector3{}));
+    // A body moving far away does not wake it.
+    const ColliderId far = Body({8, 3, 8}, {.isKinematic = true});
+    for (int i = 0; i < 30; ++i) {
+        scene.SetPose(far, {{8, 3, 8 - i * 0.1f}, {}, {1, 1, 1}});
+        scene.Step(kDt);
+    }
+    EXPECT_TRUE(scene.IsAsleep(crate));
+    EXPECT_EQ(scene.GetPose(crate).position, asleep.position);
+}
+
+TEST_P(SleepingCrate, WakesWhenDisturbed) {
+    const ColliderId floor = Box({0, -0.5f, 0}, {20, 1, 20});
+    const ColliderId crate = Body({0, 0.5f, 0}, {});
+    const ColliderId pusher = Body({-3, 0.5f, 0}, {.isKinematic = true});
+    Steps(240);
+    ASSERT_TRUE(scene.IsAsleep(crate));
+    const Vector3 before = scene.GetPose(crate).position;
+    GetParam().disturb(scene, floor, crate, pusher);
+    Steps(30);
+    const Vector3 after = scene.GetPose(crate).position;
+    EXPECT_FALSE(scene.IsAsleep(crate));
+    switch (GetParam().then) {
+        case Disturbance::Falls:
+            EXPECT_LT(after.y, before.y - 0.5f);
+            break;
+        case Disturbance::Rises:
+            EXPECT_GT(after.y, before.y + 0.5f);
+            break;
+        case Disturbance::Moves:
+            EXPECT_GT(after.x, before.x + 0.2f);
+            break;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Disturbances, SleepingCrate,
+    ::testing::Values(Disturbance{"FloorRemoved",
+                                  [](PhysicsScene& s, ColliderId f, ColliderId, ColliderId) {
+                                      s.RemoveCollider(f);
+                                  },
+                                  Disturbance::Falls},
+                      Disturbance{"FloorDisabled",
+                                  [](PhysicsScene& s, ColliderId f, ColliderId, ColliderId) {
+                                      s.SetEnabled(f, false);
+                                  },
+                                  Disturbance::Falls},
+                      Disturbance{"FloorTurnedTrigger",
+                                  [](PhysicsScene& s, ColliderId f, ColliderId, ColliderId) {
+                                      s.SetTrigger(f, true);
+                                  },
+                                  Disturbance::Falls},
+                      Disturbance{"FloorMovedAway",
+                                  [](PhysicsScene& s, ColliderId f, ColliderId, ColliderId) {
+                                      s.SetPose(f, {{0, -5, 0}, {}, {1, 1, 1}});
+                                  },
+                                  Disturbance::Falls},
+                      Disturbance{"FloorShrunk",
+                                  [](PhysicsScene& s, ColliderId f, ColliderId, ColliderId) {
+                                      s.SetShape(f, BoxShape{{8, 0, 0}, {1, 1, 1}});
+                                  },
+                                  Disturbance::Falls},
+                      Disturbance{"KinematicPusherRunsIntoIt",
+                                  [](PhysicsScene& s, ColliderId, ColliderId, ColliderId p) {
+                                      for (int i = 1; i <= 40; ++i) {
+                                          s.SetPose(p, {{-3 + i * 0.06f, 0.5f, 0}, {}, {1, 1, 1}});
+                                          s.Step(kDt);
+                                      }
+                                  },
+                                  Disturbance::Moves},
+                      Disturbance{"Force",
+                                  [](PhysicsScene& s, ColliderId, ColliderId c, ColliderId) {
+                                      s.AddForce(c, {0, 400, 0});
+                                  },
+                                  Disturbance::Rises},
+                      Disturbance{"Velocity",
+                                  [](PhysicsScene& s, ColliderId, ColliderId c, ColliderId) {
+                                      s.SetVelocity(c, {2, 0, 0});
+                                  },
+                                  Disturbance::Moves},
+                      Disturbance{"GravityTurnedUp",
+                                  [](PhysicsScene& s, ColliderId, ColliderId, ColliderId) {
+                                      s.SetGravity({0, 9.81f, 0});
+                                  },
+                                  Disturbance::Rises}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(RigidBodies, ABodyAsleepOnAnotherFallsWhenThatOneGoes) {
+    Box({0, -0.5f, 0}, {20, 1, 20});
+    const ColliderId below = Body({0, 0.5f, 0}, {});
+    const ColliderId above = Body({0, 1.5f, 0}, {});
+    Steps(240);
+    ASSERT_TRUE(scene.IsAsleep(above));
+    scene.RemoveCollider(below);
+    Steps(30);
+    EXPECT_LT(scene.GetPose(above).position.y, 1.0f);
 }
