@@ -55,6 +55,7 @@ CanvasItem& CanvasDrawer::NextItem(DrawList& out) {
     item.fillMethod = FillMethod::Horizontal;
     item.bold = false;
     item.wrap = false;
+    item.outlineWidth = 0;
     item.text.clear();
     return item;
 }
@@ -161,6 +162,12 @@ void CanvasDrawer::AddTree(Host::GameObject& object, DrawList& out,
                 }
                 item.color = Multiply(item.color, TintOf(*text));
                 item.fontSize = text->fontSize * pixelsPerUnit_;
+                if (text->outlineWidth > 0) {
+                    // The rim fades and tints with the text it belongs to.
+                    item.outlineWidth = text->outlineWidth * pixelsPerUnit_;
+                    item.outlineColor = Multiply(text->outlineColor, TintOf(*text));
+                    item.outlineColor.a *= text->color.a;
+                }
                 item.horizontalAlign = HorizontalOf(text->alignment);
                 item.verticalAlign = VerticalOf(text->alignment);
                 item.wrap = true;

@@ -122,6 +122,10 @@ struct CanvasItem {
     VerticalAlign verticalAlign = VerticalAlign::Middle;
     bool bold = false;
     bool wrap = false;  // break lines at spaces to stay inside rect's width
+    // A rim of outlineColor this many canvas pixels wide around every glyph (none at 0), so that
+    // the text reads on any colour behind it.
+    float outlineWidth = 0;
+    Color outlineColor = Color::Black();
     // Drawn only inside this rectangle (a scroll view's viewport), when set.
     std::optional<Rect> clip;
 

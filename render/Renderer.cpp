@@ -333,13 +333,26 @@ void Renderer::AddPie(const Rect& r, float fill, Color c, GLuint texture) {
 }
 
 void Renderer::AddText(Font& font, GLuint atlas, const TextBlock& block, Vector3 origin, Vector3 ax,
-                       Vector3 ay, Color c, bool depthTest) {
+                       Vector3 ay, Color c, bool depthTest, float outlineWidth,
+                       Color outlineColor) {
     glyphs_.clear();
     font.Layout(block, glyphs_);
-    for (const GlyphQuad& q : glyphs_) {
-        AddQuad(origin + ax * q.x0 + ay * q.y0, ax * (q.x1 - q.x0), ay * (q.y1 - q.y0),
-                {q.u0, q.v0}, {q.u1, q.v1}, c, atlas, kGlyphs, depthTest);
+    const auto add = [&](Vector3 at, Color colour) {
+        for (const GlyphQuad& q : glyphs_) {
+            AddQuad(at + ax * q.x0 + ay * q.y0, ax * (q.x1 - q.x0), ay * (q.y1 - q.y0),
+                    {q.u0, q.v0}, {q.u1, q.v1}, colour, atlas, kGlyphs, depthTest);
+        }
+    };
+    if (outlineWidth > 0 && outlineColor.a > 0) {
+        // Eight shifted copies make a rim of even width round straight and curved strokes alike.
+        constexpr float kDiagonal = 0.70710678f;
+        constexpr Float2 kDirections[] = {
+            {1, 0},  {kDiagonal, kDiagonal},   {0, 1},  {-kDiagonal, kDiagonal},
+            {-1, 0}, {-kDiagonal, -kDiagonal}, {0, -1}, {kDiagonal, -kDiagonal}};
+        for (const Float2 d : kDirections)
+            add(origin + ax * (d.x * outlineWidth) + ay * (d.y * outlineWidth), outlineColor);
     }
+    add(origin, c);
 }
 
 void Renderer::BuildWorldBatches(const DrawList& list) {
@@ -404,7 +417,8 @@ void Renderer::BuildCanvasBatches(const DrawList& list) {
             TextBlock block{item.text,          item.fontSize, r, item.horizontalAlign,
                             item.verticalAlign, item.wrap};
             AddText(item.bold ? bold_ : regular_, item.bold ? boldAtlas_ : regularAtlas_, block,
-                    {0, 0, 0}, Vector3::Right(), Vector3::Up(), item.color, false);
+                    {0, 0, 0}, Vector3::Right(), Vector3::Up(), item.color, false,
+                    item.outlineWidth, item.outlineColor);
             continue;
         }
         const float fill = std::clamp(item.fillAmount, 0.0f, 1.0f);

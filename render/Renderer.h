@@ -97,8 +97,11 @@ private:
     // Triangles from the centre of r to its edge, covering `fill` of a clockwise turn from
     // twelve o'clock; texture coordinates follow the position within r.
     void AddPie(const Rect& r, float fill, Color c, GLuint texture);
+    // With outlineWidth > 0 (layout units) the glyphs are first drawn in outlineColor, shifted
+    // that far in eight directions, so the rim of every glyph lies under the fill of all of them.
     void AddText(Font& font, GLuint atlas, const TextBlock& block, Vector3 origin, Vector3 ax,
-                 Vector3 ay, Color c, bool depthTest);
+                 Vector3 ay, Color c, bool depthTest, float outlineWidth = 0,
+                 Color outlineColor = {});
     void BuildWorldBatches(const DrawList& list);
     void BuildCanvasBatches(const DrawList& list);
     void FlushFlat(const float* viewProjection);

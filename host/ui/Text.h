@@ -22,6 +22,10 @@ public:
     TextAnchor alignment = TextAnchor::UpperLeft;
     float fontSize = 36;  // canvas units
     bool richText = true;
+    // A rim of outlineColor outlineWidth canvas units wide round the glyphs (none at 0), so the
+    // text stays readable over whatever passes behind it.
+    float outlineWidth = 0;
+    Color outlineColor = Color::Black();
 };
 
 }  // namespace Vintrel::Host

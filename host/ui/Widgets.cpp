@@ -29,6 +29,9 @@ void Text::Describe(Description<Text>& d) {
     d.Field("fontSize", &Text::fontSize);
     d.Field("richText", &Text::richText);
     d.Field<bool>("raycastTarget", &Text::raycastTarget);
+    d.Heading("Outline");
+    d.Field("outlineWidth", &Text::outlineWidth);
+    d.Field("outlineColor", &Text::outlineColor);
 }
 
 void TextLabel::Describe(Description<TextLabel>& d) {

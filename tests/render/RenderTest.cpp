@@ -206,6 +206,8 @@ TEST_F(RenderTest, SteadyFrameAllocatesNothing) {
     list.canvas.push_back(
         CanvasItem::Text({0, 0, 600, 400}, "a line that wraps around", 50, Color::Black()));
     list.canvas.back().wrap = true;
+    list.canvas.push_back(CanvasItem::Text({0, 400, 600, 200}, "$25", 80, Color::White()));
+    list.canvas.back().outlineWidth = 4;
     list.meshes.push_back(list.meshes[1]);
     list.meshes.back().color.a = 0.5f;  // the transparent pass sorts
     const std::size_t start = AllocationCount();
@@ -217,6 +219,43 @@ TEST_F(RenderTest, SteadyFrameAllocatesNothing) {
     renderer_->Draw(copy, kWidth, kHeight);
     EXPECT_EQ(AllocationCount() - before, 0u);
     window_->SwapBuffers();
+}
+
+// An outlined text keeps its fill and adds a rim of the outline colour of about the asked width
+// round every glyph; without the outline the same ring is the background.
+TEST_F(RenderTest, OutlinedTextHasARimOfTheOutlineColourRoundItsFill) {
+    const Color green{0.1f, 0.8f, 0.2f, 1}, navy{0.05f, 0.05f, 0.3f, 1};
+    auto render = [&](float width) {
+        DrawList list;
+        list.canvas.push_back(CanvasItem::Image({0, 0, 1080, 1920}, Color::White()));
+        CanvasItem text = CanvasItem::Text({0, 760, 1080, 400}, "H", 320, green);
+        text.bold = true;
+        text.outlineWidth = width;
+        text.outlineColor = navy;
+        list.canvas.push_back(text);
+        return Render(list);
+    };
+    struct Counts {
+        int fill = 0, rim = 0;
+    };
+    auto count = [&](const Image& image) {
+        Counts n;
+        for (int y = 0; y < kHeight; ++y) {
+            for (int x = 0; x < kWidth; ++x) {
+                n.fill += Near(image.At(x, y), green, 0.08f);
+                n.rim += Near(image.At(x, y), navy, 0.08f);
+            }
+        }
+        return n;
+    };
+    const Counts plain = count(render(0)), thin = count(render(8)), thick = count(render(24));
+    EXPECT_GT(plain.fill, 400);
+    EXPECT_EQ(plain.rim, 0);
+    // The fill is drawn over the rim, not under it.
+    EXPECT_NEAR(thin.fill, plain.fill, plain.fill / 10);
+    EXPECT_GT(thin.rim, 100);
+    EXPECT_GT(thick.rim, thin.rim * 2) << "the rim does not follow the outline's width";
+    EXPECT_NEAR(thick.fill, plain.fill, plain.fill / 10);
 }
 
 TEST_F(RenderTest, FillAmountCutsImageFromTheLeft) {

@@ -148,6 +148,9 @@ TEST_F(SceneDrawerTest, InterfaceElementsLandInFramebufferPixelsInDrawingOrder) 
     text.text = "<b>$12</b>";
     text.fontSize = 60;
     text.alignment = Host::TextAnchor::UpperRight;
+    text.outlineWidth = 6;
+    text.outlineColor = {0, 0, 0.4f, 0.5f};
+    text.color.a = 0.5f;
     Build();
     ASSERT_EQ(list.canvas.size(), 2u);
     const CanvasItem& i = list.canvas[0];
@@ -161,6 +164,9 @@ TEST_F(SceneDrawerTest, InterfaceElementsLandInFramebufferPixelsInDrawingOrder) 
     EXPECT_EQ(t.text, "$12");
     EXPECT_TRUE(t.bold);
     EXPECT_FLOAT_EQ(t.fontSize, 30);
+    EXPECT_FLOAT_EQ(t.outlineWidth, 3) << "the outline scales with the canvas";
+    EXPECT_FLOAT_EQ(t.outlineColor.b, 0.4f);
+    EXPECT_FLOAT_EQ(t.outlineColor.a, 0.25f) << "the outline fades with its text";
     EXPECT_EQ(t.horizontalAlign, HorizontalAlign::Right);
     EXPECT_EQ(t.verticalAlign, VerticalAlign::Top);
     EXPECT_EQ(list.canvasSettings.referenceWidth, 540);
