@@ -150,10 +150,11 @@ void CanvasDrawer::AddTree(Host::GameObject& object, DrawList& out,
                 item.kind = CanvasItemKind::Text;
                 item.rect = px;
                 item.color = text->color;
+                item.bold = text->fontStyle == Host::FontStyle::Bold;
                 if (text->richText) {
                     const RichTextStyle style = StripRichText(text->text, scratch_);
                     item.text.assign(scratch_);
-                    item.bold = style.bold;
+                    item.bold = style.bold || item.bold;
                     if (style.color)
                         item.color = {style.color->r, style.color->g, style.color->b,
                                       style.color->a * text->color.a};

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Draws the store's and the leaderboard's small pictures into content/sprites/: a picture of
-the runner in each store item's material, the currency coin, and the flags of the invented
-players. Run from the repository root after changing a store material; the PNGs are committed.
+the runner in each store item's material, the currency coin, the flags of the invented players,
+and the rounded backings of the in-run price and currency. Run from the repository root after changing a store material; the PNGs are committed.
 """
 import json
 import math
@@ -90,6 +90,27 @@ def coin():
     return 64, 64, pixel
 
 
+def rounded_panel(width, height, radius):
+    """A white rounded rectangle (the interface tints it) filling the picture; drawn at the
+    shape of the element it backs, so that the stretch to the element keeps its corners round."""
+
+    def pixel(x, y):
+        px, py = x + 0.5, y + 0.5
+        qx = max(abs(px - width / 2) - (width / 2 - radius), 0.0)
+        qy = max(abs(py - height / 2) - (height / 2 - radius), 0.0)
+        d = math.hypot(qx, qy) - radius
+        return blend((1, 1, 1, 0), (1, 1, 1, 1), coverage(d))
+
+    return width, height, pixel
+
+
+# Backings of the in-run interface: name, size in pixels (half the element's canvas size), radius.
+HUD_PANELS = {
+    "hud-price-panel": (190, 68, 26),
+    "hud-currency-panel": (150, 50, 22),
+}
+
+
 # Flags of invented places: a pattern and its colours.
 FLAGS = {
     "amberlee": ("bands", ["#1b4f9c", "#f4c430", "#1b4f9c"]),
@@ -146,6 +167,8 @@ def main():
         write_png(os.path.join(ROOT, "sprites", "store", name + ".png"),
                   *runner_picture(material_colour(material)))
     write_png(os.path.join(ROOT, "sprites", "coin.png"), *coin())
+    for name, (w, h, r) in HUD_PANELS.items():
+        write_png(os.path.join(ROOT, "sprites", name + ".png"), *rounded_panel(w, h, r))
     for name, (pattern, colours) in FLAGS.items():
         write_png(os.path.join(ROOT, "sprites", "flags", name + ".png"), *flag(pattern, colours))
 

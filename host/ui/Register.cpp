@@ -27,6 +27,8 @@ void RegisterUiComponents(ComponentRegistry& registry) {
                                   {"LowerLeft", TextAnchor::LowerLeft},
                                   {"LowerCenter", TextAnchor::LowerCenter},
                                   {"LowerRight", TextAnchor::LowerRight}});
+    registry.AddEnum<FontStyle>("Vintrel.Host.Ui.FontStyle",
+                                {{"Normal", FontStyle::Normal}, {"Bold", FontStyle::Bold}});
     registry.AddEnum<ImageType>("Vintrel.Host.Ui.ImageType",
                                 {{"Simple", ImageType::Simple}, {"Filled", ImageType::Filled}});
     registry.AddEnum<FillMethod>("Vintrel.Host.Ui.FillMethod",

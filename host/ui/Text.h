@@ -13,6 +13,8 @@ namespace Vintrel::Host {
 template <class Owner>
 class Description;
 
+enum class FontStyle { Normal, Bold };
+
 class Text final : public ComponentOf<Text, Graphic> {
 public:
     static void Describe(Description<Text>& d);
@@ -20,7 +22,8 @@ public:
 
     std::string text;
     TextAnchor alignment = TextAnchor::UpperLeft;
-    float fontSize = 36;  // canvas units
+    float fontSize = 36;                      // canvas units
+    FontStyle fontStyle = FontStyle::Normal;  // the whole text; <b> makes a rich text bold too
     bool richText = true;
     // A rim of outlineColor outlineWidth canvas units wide round the glyphs (none at 0), so the
     // text stays readable over whatever passes behind it.

@@ -27,6 +27,7 @@ void Text::Describe(Description<Text>& d) {
     d.Field<Color>("color", &Text::color);
     d.Field("alignment", &Text::alignment);
     d.Field("fontSize", &Text::fontSize);
+    d.Field("fontStyle", &Text::fontStyle);
     d.Field("richText", &Text::richText);
     d.Field<bool>("raycastTarget", &Text::raycastTarget);
     d.Heading("Outline");
