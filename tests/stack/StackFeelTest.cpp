@@ -1,6 +1,6 @@
 // What a player hears, feels and sees of the stack: one sound for each cone that joins and for
-// each cone that falls or is released, a haptic for a loss as for a gain, and a fallen cone's
-// stand-in tumbling away.
+// each cone that falls or is released, a haptic for a loss as for a gain, a fallen cone's
+// stand-in tumbling away, and a look that tells stacked cones from free ones.
 
 #include <gtest/gtest.h>
 
@@ -9,6 +9,7 @@
 #include "host/media/MeshFilter.h"
 #include "host/media/MeshRenderer.h"
 #include "stack/FallTumble.h"
+#include "stack/StackedLook.h"
 #include "tests/stack/StackFixture.h"
 
 namespace Vintrel::Testing {
@@ -127,6 +128,43 @@ TEST_F(StackSound, AFallenConeLeavesAStandInThatTumblesDownAndGoes) {
     EXPECT_GT(Quaternion::Angle(standIn->transform().rotation(), Quaternion::Identity()), 20.0f);
     Frame(static_cast<int>(Gameplay::Pilewind::kTumbleSeconds * 60));
     EXPECT_FALSE(standInRef);
+}
+
+// The ring shows on the first cone from the start, on a free cone from the frame it joins, and
+// goes again when the cone is released; the free look does the opposite.
+TEST_F(StackSound, StackedConesShowTheirStackedLookAndFreeConesTheirFreeOne) {
+    BuildStackLevel();
+    auto look = [&](Collectible& cone) -> std::pair<GameObject*, GameObject*> {
+        GameObject& ring = world.CreateObject("Ring", &cone.transform());
+        GameObject& plain = world.CreateObject("Plain", &cone.transform());
+        auto& l = cone.gameObject().AddComponent<Gameplay::Pilewind::StackedLook>();
+        l.collectible = &cone;
+        l.stackedObjects = {&ring};
+        l.freeObjects = {&plain};
+        return {&ring, &plain};
+    };
+    const auto [firstRing, firstPlain] = look(*first);
+    Collectible& free = FreeCone("Free", {0, 0.5f, 4});
+    const auto [ring, plain] = look(free);
+    Frame();
+    EXPECT_TRUE(firstRing->activeSelf());
+    EXPECT_FALSE(firstPlain->activeSelf());
+    EXPECT_FALSE(ring->activeSelf()) << "a free cone shows no ring";
+    EXPECT_TRUE(plain->activeSelf());
+
+    gameplay->StartGame();
+    for (int i = 0; i < 60 && !stack->IsCollectibleStacked(free); ++i) {
+        Frame();
+        EXPECT_EQ(ring->activeSelf(), stack->IsCollectibleStacked(free)) << "at frame " << i;
+    }
+    ASSERT_TRUE(stack->IsCollectibleStacked(free));
+    EXPECT_TRUE(ring->activeSelf());
+    EXPECT_FALSE(plain->activeSelf());
+
+    stack->UnstackCollectible(free, false, true, 0);
+    Frame();
+    EXPECT_FALSE(ring->activeSelf()) << "a released cone drops its ring";
+    EXPECT_TRUE(plain->activeSelf());
 }
 
 }  // namespace
