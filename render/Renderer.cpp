@@ -11,10 +11,8 @@
 #include "render/Matrix4.h"
 #include "render/Shaders.h"
 
-#define STB_IMAGE_IMPLEMENTATION
-#define STBI_ONLY_PNG
-#define STBI_ONLY_JPEG
-#include <stb/stb_image.h>
+#include "host/media/Picture.h"
+#include "host/platform/Files.h"
 
 namespace Vintrel::Render {
 namespace {
@@ -167,21 +165,10 @@ TextureHandle Renderer::UploadTexture(int width, int height, std::span<const std
 }
 
 TextureHandle Renderer::LoadTexture(const std::string& path) {
-    int w = 0, h = 0, channels = 0;
-    stbi_uc* pixels = stbi_load(path.c_str(), &w, &h, &channels, 4);
-    if (!pixels) {
-        throw std::runtime_error("cannot read image " + path + ": " + stbi_failure_reason());
-    }
-    const std::span<const std::uint8_t> data(pixels, static_cast<std::size_t>(w) * h * 4);
-    TextureHandle t;
-    try {
-        t = UploadTexture(w, h, data);
-    } catch (...) {
-        stbi_image_free(pixels);
-        throw;
-    }
-    stbi_image_free(pixels);
-    return t;
+    const std::string bytes = Host::ReadFile(path);
+    const Host::Picture picture = Host::DecodePicture(
+        std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()), path);
+    return UploadTexture(picture.width, picture.height, picture.rgba);
 }
 
 const Renderer::GpuMesh& Renderer::MeshFor(MeshHandle h) const {

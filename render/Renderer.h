@@ -49,7 +49,8 @@ public:
     // RGBA8 pixels, top row first; texture coordinate (0, 0) is the image's bottom-left corner.
     // Throws std::invalid_argument when the pixel count does not match the size.
     TextureHandle UploadTexture(int width, int height, std::span<const std::uint8_t> rgba);
-    // Reads a PNG (or JPEG) file; throws std::runtime_error naming the file when it cannot.
+    // Reads a PNG file (Host::DecodePicture); throws std::runtime_error naming the file when it
+    // cannot.
     TextureHandle LoadTexture(const std::string& path);
 
     // Draws into the current framebuffer of the given size. Throws std::invalid_argument for a

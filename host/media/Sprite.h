@@ -14,7 +14,8 @@ class Sprite final : public Asset {
 public:
     int width = 0, height = 0;  // pixels
 
-    // Checks the PNG signature and reads the size; throws std::runtime_error naming the path.
+    // Reads the size from the PNG header (ReadPngHeader); throws std::runtime_error naming the
+    // path.
     static std::unique_ptr<Sprite> Load(const std::string& path, std::string_view bytes);
 };
 
