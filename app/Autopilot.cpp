@@ -54,26 +54,28 @@ Span SpanOf(const Host::Component& element) {
 
 // Where steering through an element means entering its trigger.
 template <class T>
-void AddAttractors(Host::World& world, std::vector<Span>& out) {
-    for (T* element : world.FindObjectsOfType<T>()) {
+void AddAttractors(Host::World& world, std::vector<T*>& found, std::vector<Span>& out) {
+    world.FindObjectsOfType(found);
+    for (T* element : found) {
         if (element->isActiveAndEnabled())
             out.push_back(SpanOf(*element));
     }
 }
 // Hazards count while their trigger is on (a teen that has grabbed its cone is harmless).
 template <class T>
-void AddHazards(Host::World& world, std::vector<Span>& out) {
-    for (T* element : world.FindObjectsOfType<T>()) {
+void AddHazards(Host::World& world, std::vector<T*>& found, std::vector<Span>& out) {
+    world.FindObjectsOfType(found);
+    for (T* element : found) {
         const auto* trigger = element->gameObject().template GetComponent<Host::Collider>();
         if (element->isActiveAndEnabled() && (!trigger || trigger->enabled()))
             out.push_back(SpanOf(*element));
     }
 }
 // The X nearest `wanted` that keeps `clearance` from the hazards between z0 and z1; `wanted`
-// itself when no such X exists in the lane.
+// itself when no such X exists in the lane. `blocked` is a buffer kept for it.
 float Avoid(const std::vector<Span>& hazards, float clearance, float wanted, float z0, float z1,
-            float lane) {
-    std::vector<std::pair<float, float>> blocked;
+            float lane, std::vector<std::pair<float, float>>& blocked) {
+    blocked.clear();
     for (const Span& s : hazards) {
         if (s.z1 >= z0 && s.z0 <= z1)
             blocked.emplace_back(s.x0 - clearance, s.x1 + clearance);
@@ -98,6 +100,30 @@ float Avoid(const std::vector<Span>& hazards, float clearance, float wanted, flo
 }
 }  // namespace
 
+// The lists each frame's choice fills, kept from frame to frame so that steering allocates
+// nothing once they have grown to the level's size.
+struct Autopilot::Scratch {
+    std::vector<Gameplay::Pilewind::Collectible*> cones;
+    std::vector<Host::BoxCollider*> boxes;
+    std::vector<FinishCollider*> finishLines;
+    std::vector<ScoreTowerTrayer*> trayers;
+    std::vector<CollectiblePartMachine*> machines;
+    std::vector<CollectibleUpgradeGate*> upgradeGates;
+    std::vector<Gameplay::DecisionGates::DecisionGate*> decisionGates;
+    std::vector<Obstacle*> obstacles;
+    std::vector<TeenObstacle*> teens;
+    std::vector<SellGate*> sellGates;
+    std::vector<Utilities::FailZone*> failZones;
+    std::vector<Span> attractors;
+    std::vector<Span> hazards;
+    std::vector<Span> drops;
+    std::vector<Span> ground;
+    std::vector<std::pair<float, float>> blocked;
+};
+
+Autopilot::Autopilot(Host::World& world) : world_(world), scratch_(std::make_unique<Scratch>()) {}
+Autopilot::~Autopilot() = default;
+
 std::optional<Host::Vector2> Autopilot::OverlayPoint() const {
     auto* tap = world_.FindObjectOfType<TapToStart>();
     if (!tap)
@@ -115,9 +141,11 @@ std::optional<Host::Vector2> Autopilot::OverlayPoint() const {
 // Where the finish zone begins: cones past it (laid on the trays) are not there to be taken.
 float Autopilot::FinishZoneZ() const {
     float z = std::numeric_limits<float>::infinity();
-    for (const auto* line : world_.FindObjectsOfType<FinishCollider>())
+    world_.FindObjectsOfType(scratch_->finishLines);
+    for (const auto* line : scratch_->finishLines)
         z = std::min(z, line->transform().position().z);
-    for (const auto* trayer : world_.FindObjectsOfType<ScoreTowerTrayer>())
+    world_.FindObjectsOfType(scratch_->trayers);
+    for (const auto* trayer : scratch_->trayers)
         z = std::min(z, trayer->transform().position().z);
     return z;
 }
@@ -146,15 +174,17 @@ std::optional<float> Autopilot::ChooseTarget() const {
             bestZ = z;
         }
     };
-    for (Collectible* c : world_.FindObjectsOfType<Collectible>()) {
+    world_.FindObjectsOfType(scratch_->cones);
+    for (Collectible* c : scratch_->cones) {
         if (!c->IsStackable() || stack->IsCollectibleStacked(*c))
             continue;
         consider(c->transform().position().x, c->transform().position().z);
     }
-    std::vector<Span> attractors;
-    AddAttractors<CollectiblePartMachine>(world_, attractors);
-    AddAttractors<CollectibleUpgradeGate>(world_, attractors);
-    AddAttractors<Gameplay::DecisionGates::DecisionGate>(world_, attractors);
+    std::vector<Span>& attractors = scratch_->attractors;
+    attractors.clear();
+    AddAttractors(world_, scratch_->machines, attractors);
+    AddAttractors(world_, scratch_->upgradeGates, attractors);
+    AddAttractors(world_, scratch_->decisionGates, attractors);
     for (const Span& s : attractors)
         consider(s.CentreX(), s.z1);
     // A machine or gate the stack is passing through keeps the steering until the first cone
@@ -179,17 +209,20 @@ std::optional<float> Autopilot::ChooseTarget() const {
     const auto [lo, hi] = GroundBetween(firstZ - 1, frontZ + 1, h);
     // Above all the runner itself keeps out of whatever ends the run, a little ahead too.
     const float runnerZ = movement->transform().position().z;
-    std::vector<Span> drops;
-    AddHazards<Utilities::FailZone>(world_, drops);
+    std::vector<Span>& drops = scratch_->drops;
+    drops.clear();
+    AddHazards(world_, scratch_->failZones, drops);
     return Avoid(drops, kRunnerClearance, Mathf::Clamp(clear, lo, hi), runnerZ - 1,
-                 runnerZ + kHazardAhead, h);
+                 runnerZ + kHazardAhead, h, scratch_->blocked);
 }
 
 std::pair<float, float> Autopilot::GroundBetween(float z0, float z1, float lane) const {
     using Gameplay::Pilewind::Collectible;
-    std::vector<Span> ground;
+    std::vector<Span>& ground = scratch_->ground;
+    ground.clear();
     auto* runner = world_.FindObjectOfType<PlayerMovement>();
-    for (Host::BoxCollider* box : world_.FindObjectsOfType<Host::BoxCollider>()) {
+    world_.FindObjectsOfType(scratch_->boxes);
+    for (Host::BoxCollider* box : scratch_->boxes) {
         if (!box->isActiveAndEnabled() || box->IsTrigger() ||
             box->gameObject().GetComponent<Collectible>())
             continue;
@@ -218,16 +251,16 @@ std::pair<float, float> Autopilot::GroundBetween(float z0, float z1, float lane)
 }
 
 float Autopilot::AvoidHazards(float wanted, float z0, float z1, float lane) const {
-    std::vector<Span> hazards;
-    AddHazards<Obstacle>(world_, hazards);
-    AddHazards<TeenObstacle>(world_, hazards);
-    AddHazards<SellGate>(world_, hazards);
-    return Avoid(hazards, kConeClearance, wanted, z0, z1, lane);
+    std::vector<Span>& hazards = scratch_->hazards;
+    hazards.clear();
+    AddHazards(world_, scratch_->obstacles, hazards);
+    AddHazards(world_, scratch_->teens, hazards);
+    AddHazards(world_, scratch_->sellGates, hazards);
+    return Avoid(hazards, kConeClearance, wanted, z0, z1, lane, scratch_->blocked);
 }
 
-std::vector<Host::RawFinger> Autopilot::Poll() {
+void Autopilot::PollInto(std::vector<Host::RawFinger>& frame) {
     auto* gameplay = world_.FindObjectOfType<GameplayManager>();
-    std::vector<Finger> frame;
     switch (phase_) {
         case Phase::WaitForOverlay: {
             if (!gameplay || gameplay->IsGameStarted())
@@ -280,7 +313,6 @@ std::vector<Host::RawFinger> Autopilot::Poll() {
         case Phase::Done:
             break;
     }
-    return frame;
 }
 
 }  // namespace Vintrel::App

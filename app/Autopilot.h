@@ -9,6 +9,7 @@
 // the lane can sweep a hazard in between, as a player's would. It drives the same touch input a
 // finger would.
 
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -20,14 +21,18 @@ namespace Vintrel::App {
 
 class Autopilot final : public Host::InputSource {
 public:
-    explicit Autopilot(Host::World& world) : world_(world) {}
-    std::vector<Host::RawFinger> Poll() override;
+    explicit Autopilot(Host::World& world);
+    ~Autopilot() override;
+    Autopilot(const Autopilot&) = delete;
+    Autopilot& operator=(const Autopilot&) = delete;
+    void PollInto(std::vector<Host::RawFinger>& frame) override;
 
     // The world X it is steering towards this frame, if any (for tests and --events).
     std::optional<float> target() const { return target_; }
 
 private:
     enum class Phase { WaitForOverlay, Release, Steer, Done };
+    struct Scratch;
     std::optional<Host::Vector2> OverlayPoint() const;
     std::optional<float> ChooseTarget() const;
     float FinishZoneZ() const;
@@ -43,6 +48,7 @@ private:
     Host::Vector2 finger_{};
     bool fingerDown_ = false;
     std::optional<float> target_;
+    std::unique_ptr<Scratch> scratch_;
 };
 
 }  // namespace Vintrel::App

@@ -202,7 +202,8 @@ void RunObserver::AfterFrame() {
     ++frames_;
     // New popups.
     std::erase_if(seenPopups_, [](const auto& r) { return !r; });
-    for (PriceEffect* e : world_.FindObjectsOfType<PriceEffect>()) {
+    world_.FindObjectsOfType(popups_);
+    for (PriceEffect* e : popups_) {
         const bool seen = std::any_of(seenPopups_.begin(), seenPopups_.end(),
                                       [&](const auto& r) { return r.get() == e; });
         if (seen)
@@ -214,8 +215,8 @@ void RunObserver::AfterFrame() {
     }
     // Store rows as they come into sight: every drawing of the open store makes new rows.
     std::erase_if(seenStoreRows_, [](const auto& r) { return !r; });
-    for (Gameplay::Store::StoreItemUI* row :
-         world_.FindObjectsOfType<Gameplay::Store::StoreItemUI>()) {
+    world_.FindObjectsOfType(storeRows_);
+    for (Gameplay::Store::StoreItemUI* row : storeRows_) {
         const bool seen = std::any_of(seenStoreRows_.begin(), seenStoreRows_.end(),
                                       [&](const auto& r) { return r.get() == row; });
         if (seen || row->gameObject().isDestroyPending())

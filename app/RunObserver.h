@@ -65,6 +65,9 @@ private:
     std::uint64_t frames_ = 0;
     std::vector<Host::Ref<PriceEffect>> seenPopups_;
     std::vector<Host::Ref<Gameplay::Store::StoreItemUI>> seenStoreRows_;
+    // This frame's lookups, kept so that a frame without events allocates nothing.
+    std::vector<PriceEffect*> popups_;
+    std::vector<Gameplay::Store::StoreItemUI*> storeRows_;
     Host::Ref<GameplayManager> gameplay_;
     std::vector<std::string> queued_;  // events raised while the frame ran
     std::vector<std::pair<Notification<std::string_view>*, SubscriptionId>> sdkSubscriptions_;

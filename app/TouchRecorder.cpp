@@ -36,8 +36,8 @@ void TouchRecorder::Hidden(bool hidden) {
     Line(frames_ - 1, hidden ? "hide" : "show", nullptr);
 }
 
-std::vector<Finger> TouchRecorder::Poll() {
-    std::vector<Finger> fingers = source_.Poll();
+void TouchRecorder::PollInto(std::vector<Finger>& fingers) {
+    source_.PollInto(fingers);
     const std::uint64_t frame = frames_++;
     if (focus_)
         Hidden(focus_->isHidden());  // the front end's change, made before this frame
@@ -48,7 +48,7 @@ std::vector<Finger> TouchRecorder::Poll() {
         if (pressed_)
             Line(frame, "release", &at_);
         pressed_ = false;
-        return fingers;
+        return;
     }
     switch (zero->state) {
         case Finger::State::Down:
@@ -78,7 +78,6 @@ std::vector<Finger> TouchRecorder::Poll() {
             pressed_ = false;
             break;
     }
-    return fingers;
 }
 
 std::optional<bool> TouchRecorder::TakeHiddenChange() {

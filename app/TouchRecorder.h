@@ -22,7 +22,7 @@ public:
     TouchRecorder(Host::InputSource& source, const Host::ApplicationFocus* focus, int fps,
                   std::ostream& out);
 
-    std::vector<Host::RawFinger> Poll() override;
+    void PollInto(std::vector<Host::RawFinger>& frame) override;
     std::optional<bool> TakeHiddenChange() override;
 
     std::uint64_t frames() const { return frames_; }

@@ -43,14 +43,13 @@ void WindowTouches::Cancel() {
     releaseDue_ = false;
 }
 
-std::vector<Finger> WindowTouches::Poll() {
-    std::vector<Finger> frame;
+void WindowTouches::PollInto(std::vector<Finger>& frame) {
     if (canceled_) {
         canceled_ = false;
         if (reported_)
             frame.push_back({0, Finger::State::Canceled, position_});
         reported_ = false;
-        return frame;
+        return;
     }
     if (releaseDue_) {
         if (!reported_) {
@@ -58,18 +57,17 @@ std::vector<Finger> WindowTouches::Poll() {
             // release in the next frame, so that a quick click still clicks.
             frame.push_back({0, Finger::State::Down, position_});
             reported_ = true;
-            return frame;
+            return;
         }
         frame.push_back({0, Finger::State::Up, position_});
         releaseDue_ = false;
         reported_ = false;
-        return frame;
+        return;
     }
     if (down_) {
         frame.push_back({0, Finger::State::Down, position_});
         reported_ = true;
     }
-    return frame;
 }
 
 }  // namespace Vintrel::Render

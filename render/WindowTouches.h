@@ -28,7 +28,7 @@ public:
     // The system took the finger away (the window was hidden).
     void Cancel();
 
-    std::vector<Host::RawFinger> Poll() override;
+    void PollInto(std::vector<Host::RawFinger>& frame) override;
 
 private:
     float scale_ = 1, aspect_ = 16.0f / 9.0f;

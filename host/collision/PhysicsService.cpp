@@ -138,8 +138,11 @@ void PhysicsService::PhysicsPhase(World& world) {
         c->pushed_ = PoseOf(c->transform());
     }
 
-    // The vector is ours: handlers may add, remove or switch colliders while we walk it.
-    const std::vector<Physics::TriggerEnter> enters = scene_.CollectTriggerEnters();
+    // The list is ours: handlers may add, remove or switch colliders while we walk it. It is
+    // the kept one of the last frame (so that a steady frame allocates nothing), taken out
+    // for the walk and put back after.
+    std::vector<Physics::TriggerEnter> enters = std::move(enters_);
+    scene_.CollectTriggerEnters(enters);
     for (const Physics::TriggerEnter& e : enters) {
         Collider* a = Lookup(e.a);
         Collider* b = Lookup(e.b);
@@ -164,6 +167,7 @@ void PhysicsService::PhysicsPhase(World& world) {
             }
         }
     }
+    enters_ = std::move(enters);
 }
 
 void PhysicsService::SetFixedDeltaTime(float seconds) {

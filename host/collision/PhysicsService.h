@@ -67,6 +67,7 @@ private:
     int lastFrameSteps_ = 0;
     std::vector<Collider*> slots_;  // by collider id index
     std::vector<Collider*> order_;  // registration order, for deterministic syncing
+    std::vector<Physics::TriggerEnter> enters_;
 };
 
 // The world's physics service, created on first use.

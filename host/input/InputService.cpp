@@ -43,7 +43,10 @@ GameObject* InputService::ObjectUnderPointer(World& world, Vector2 screenPoint) 
 }
 
 void InputService::InputPhase(World& world) {
-    tracker_.Update(source_ ? source_->Poll() : std::vector<RawFinger>{});
+    polled_.clear();
+    if (source_)
+        source_->PollInto(polled_);
+    tracker_.Update(polled_);
     // The focus service must exist already: no service is added while the world walks them.
     if (const std::optional<bool> hidden = source_ ? source_->TakeHiddenChange() : std::nullopt) {
         if (auto* focus = world.FindService<ApplicationFocus>())

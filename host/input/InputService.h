@@ -63,6 +63,7 @@ private:
     void Deliver(GameObject& target, const Touch& touch, bool down);
 
     InputSource* source_;
+    std::vector<RawFinger> polled_;  // this frame's fingers, kept for the next frame's poll
     TouchTracker tracker_;
     int screenWidth_ = kDefaultScreenWidth;
     int screenHeight_ = kDefaultScreenHeight;

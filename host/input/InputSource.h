@@ -24,9 +24,16 @@ struct RawFinger {
 class InputSource {
 public:
     virtual ~InputSource() = default;
-    // The fingers of this frame. A finger that was down and is missing from the list counts as
-    // lifted where it was last seen.
-    virtual std::vector<RawFinger> Poll() = 0;
+    // Fills `frame` (empty on entry) with the fingers of this frame. A finger that was down and
+    // is missing from the list counts as lifted where it was last seen. The input service passes
+    // the same buffer every frame, so that a steady frame allocates nothing.
+    virtual void PollInto(std::vector<RawFinger>& frame) = 0;
+    // The same into a new list.
+    std::vector<RawFinger> Poll() {
+        std::vector<RawFinger> frame;
+        PollInto(frame);
+        return frame;
+    }
     // After Poll: true when the app went to the background in this frame (a call came in, the
     // screen was covered), false when it came back; nothing when neither happened.
     virtual std::optional<bool> TakeHiddenChange() { return std::nullopt; }

@@ -107,10 +107,10 @@ void ScriptedInput::Append(std::string_view script, std::string_view sourceName)
     }
 }
 
-std::vector<RawFinger> ScriptedInput::Poll() {
+void ScriptedInput::PollInto(std::vector<RawFinger>& frame) {
     hiddenChange_.reset();
     if (runs_.empty())
-        return {};
+        return;
     if (const auto it = hiddenChanges_.find(polled_); it != hiddenChanges_.end()) {
         hiddenChange_ = it->second;
         hiddenChanges_.erase(it);
@@ -124,11 +124,9 @@ std::vector<RawFinger> ScriptedInput::Poll() {
         run.frame[0].position = {run.from.x + (run.to.x - run.from.x) * t,
                                  run.from.y + (run.to.y - run.from.y) * t};
     }
-    if (--run.count > 0)
-        return run.frame;
-    std::vector<RawFinger> frame = std::move(run.frame);
-    runs_.pop_front();
-    return frame;
+    frame.insert(frame.end(), run.frame.begin(), run.frame.end());
+    if (--run.count == 0)
+        runs_.pop_front();
 }
 
 }  // namespace Vintrel::Host

@@ -43,7 +43,7 @@ public:
     void Append(std::string_view script, std::string_view sourceName);
 
     std::uint64_t pendingFrames() const { return pending_; }
-    std::vector<RawFinger> Poll() override;
+    void PollInto(std::vector<RawFinger>& frame) override;
     std::optional<bool> TakeHiddenChange() override { return std::exchange(hiddenChange_, {}); }
 
 private:

@@ -6,18 +6,20 @@ namespace Vintrel::Host {
 
 void TouchTracker::Update(std::span<const RawFinger> fingers) {
     touches_.clear();
-    std::vector<bool> used(fingers.size(), false);
+    std::vector<char>& used = used_;
+    used.assign(fingers.size(), 0);
     auto find = [&](int id) -> const RawFinger* {
         for (std::size_t i = 0; i < fingers.size(); ++i) {
             if (!used[i] && fingers[i].id == id) {
-                used[i] = true;
+                used[i] = 1;
                 return &fingers[i];
             }
         }
         return nullptr;
     };
 
-    std::vector<Tracked> stillDown;
+    std::vector<Tracked>& stillDown = stillDown_;
+    stillDown.clear();
     for (const Tracked& t : down_) {
         if (t.liftedOnArrival) {
             touches_.push_back({t.id, TouchPhase::Ended, t.position, {}});
@@ -53,7 +55,7 @@ void TouchTracker::Update(std::span<const RawFinger> fingers) {
         touches_.push_back({raw.id, TouchPhase::Began, raw.position, {}});
         stillDown.push_back({raw.id, raw.position, raw.state == RawFinger::State::Up});
     }
-    down_ = std::move(stillDown);
+    down_.swap(stillDown);
 }
 
 }  // namespace Vintrel::Host

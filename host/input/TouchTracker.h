@@ -25,6 +25,9 @@ private:
     };
     std::vector<Touch> touches_;
     std::vector<Tracked> down_;  // fingers still down after this frame, in arrival order
+    // Kept from frame to frame, so that a steady frame allocates nothing.
+    std::vector<char> used_;  // per raw finger of this frame: matched to a tracked one
+    std::vector<Tracked> stillDown_;
 };
 
 }  // namespace Vintrel::Host

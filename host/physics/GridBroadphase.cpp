@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace Vintrel::Host::Physics {
 namespace {
@@ -19,6 +20,9 @@ int CellOf(float v, float cellSize) {
         return kCellLimit;
     return static_cast<int>(c);
 }
+
+// Colliders a new cell has room for: a stretch of stack and the track's elements beside it.
+constexpr std::size_t kCellRoom = 8;
 
 constexpr std::uint64_t kEmptyKey = ~std::uint64_t{0};  // no cell has all bits set
 
@@ -44,8 +48,26 @@ const std::vector<std::uint32_t>* GridBroadphase::FindCell(std::uint64_t key) co
 }
 
 std::vector<std::uint32_t>& GridBroadphase::CellAt(std::uint64_t key) {
-    if ((cells_.size() + 1) * 2 > keys_.size()) {
-        // Keep the table at most half full; cells are never removed, so it only grows.
+    if (!keys_.empty()) {
+        const std::size_t mask = keys_.size() - 1;
+        for (std::size_t i = Mix(key) & mask; keys_[i] != kEmptyKey; i = (i + 1) & mask) {
+            if (keys_[i] == key)
+                return cells_[lists_[i]];
+        }
+    }
+    // A new key: the storage of a cell that went empty, if there is one still empty.
+    std::optional<std::uint32_t> reuse;
+    while (!reuse && !emptied_.empty()) {
+        const std::uint32_t cell = emptied_.back();
+        emptied_.pop_back();
+        listedEmpty_[cell] = 0;
+        if (cells_[cell].empty()) {
+            EraseKey(cellKeys_[cell]);
+            reuse = cell;
+        }
+    }
+    if (!reuse && (cells_.size() + 1) * 2 > keys_.size()) {
+        // Keep the table at most half full; it holds every cell ever made, so it only grows.
         std::vector<std::uint64_t> oldKeys(std::max<std::size_t>(64, keys_.size() * 2), kEmptyKey);
         std::vector<std::uint32_t> oldLists(oldKeys.size());
         oldKeys.swap(keys_);
@@ -63,14 +85,39 @@ std::vector<std::uint32_t>& GridBroadphase::CellAt(std::uint64_t key) {
     }
     const std::size_t mask = keys_.size() - 1;
     std::size_t i = Mix(key) & mask;
-    while (keys_[i] != kEmptyKey) {
-        if (keys_[i] == key)
-            return cells_[lists_[i]];
+    while (keys_[i] != kEmptyKey)
         i = (i + 1) & mask;
-    }
     keys_[i] = key;
+    if (reuse) {
+        lists_[i] = *reuse;
+        cellKeys_[*reuse] = key;
+        return cells_[*reuse];
+    }
     lists_[i] = static_cast<std::uint32_t>(cells_.size());
-    return cells_.emplace_back();
+    cellKeys_.push_back(key);
+    listedEmpty_.push_back(0);
+    // Room for a crowded cell from the start, as its storage passes from cell to cell.
+    cells_.emplace_back().reserve(kCellRoom);
+    return cells_.back();
+}
+
+void GridBroadphase::EraseKey(std::uint64_t key) {
+    const std::size_t mask = keys_.size() - 1;
+    std::size_t gap = Mix(key) & mask;
+    while (keys_[gap] != key)
+        gap = (gap + 1) & mask;
+    for (std::size_t j = (gap + 1) & mask; keys_[j] != kEmptyKey; j = (j + 1) & mask) {
+        // A key stays where it is when its home lies after the gap, up to where it sits
+        // (going round the end of the table); otherwise the gap would hide it from lookups.
+        const std::size_t home = Mix(keys_[j]) & mask;
+        const bool stays = gap <= j ? (gap < home && home <= j) : (gap < home || home <= j);
+        if (stays)
+            continue;
+        keys_[gap] = keys_[j];
+        lists_[gap] = lists_[j];
+        gap = j;
+    }
+    keys_[gap] = kEmptyKey;
 }
 
 GridBroadphase::Range GridBroadphase::RangeOf(const Aabb& box) const {
@@ -116,11 +163,17 @@ void GridBroadphase::Unlink(std::uint32_t slot) {
     for (int x = e.range.x0; x <= e.range.x1; ++x) {
         for (int y = e.range.y0; y <= e.range.y1; ++y) {
             for (int z = e.range.z0; z <= e.range.z1; ++z) {
-                std::vector<std::uint32_t>& list = CellAt(CellKey(x, y, z));
+                const std::uint64_t key = CellKey(x, y, z);
+                std::vector<std::uint32_t>& list = CellAt(key);
                 *std::find(list.begin(), list.end(), slot) = list.back();
                 list.pop_back();
-                // Empty cells stay: a cone crossing into a cell and back would otherwise
-                // free and allocate every frame.
+                if (list.empty()) {
+                    const auto cell = static_cast<std::uint32_t>(&list - cells_.data());
+                    if (!listedEmpty_[cell]) {
+                        listedEmpty_[cell] = 1;
+                        emptied_.push_back(cell);
+                    }
+                }
             }
         }
     }

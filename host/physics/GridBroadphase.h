@@ -55,12 +55,21 @@ private:
     // Open addressing over the cell keys: the lookup of every query, so kept flat.
     const std::vector<std::uint32_t>* FindCell(std::uint64_t key) const;
     std::vector<std::uint32_t>& CellAt(std::uint64_t key);
+    // Takes a key out of the table, moving later keys of its probe run back into the gap.
+    void EraseKey(std::uint64_t key);
 
     float cellSize_;
     std::vector<Entry> entries_;        // by slot
     std::vector<std::uint64_t> keys_;   // kEmptyKey where free; size a power of two
     std::vector<std::uint32_t> lists_;  // per key slot: index into cells_
     std::vector<std::vector<std::uint32_t>> cells_;
+    std::vector<std::uint64_t> cellKeys_;  // per cell: its key
+    // Cells that went empty, to be handed (with their storage) to the next new key: as the
+    // colliders travel along a level, the cells they leave are reused instead of allocated.
+    // An emptied cell keeps its key until then, so a collider crossing back and forth costs
+    // nothing either. A cell listed here may have filled again since.
+    std::vector<std::uint32_t> emptied_;
+    std::vector<char> listedEmpty_;  // per cell: in emptied_
     std::vector<std::uint32_t> large_;
     std::size_t smallCount_ = 0;
     std::uint32_t stamp_ = 0;

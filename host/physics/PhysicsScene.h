@@ -78,6 +78,8 @@ public:
     // The overlaps that began since the last call, sorted by (a, b) in the order the
     // colliders were added.
     std::vector<TriggerEnter> CollectTriggerEnters();
+    // The same into a list the caller keeps (cleared first), for a frame that allocates nothing.
+    void CollectTriggerEnters(std::vector<TriggerEnter>& enters);
 
     // The closest hit within maxDistance along direction (normalised here) among the
     // colliders the filter lets through (by default every layer but 2, triggers included); a

@@ -85,6 +85,12 @@ bool PhysicsScene::Impl::Penetrating(const ColliderRecord& ra, const ColliderRec
 }
 
 std::vector<TriggerEnter> PhysicsScene::CollectTriggerEnters() {
+    std::vector<TriggerEnter> enters;
+    CollectTriggerEnters(enters);
+    return enters;
+}
+
+void PhysicsScene::CollectTriggerEnters(std::vector<TriggerEnter>& enters) {
     Impl& s = *impl_;
     s.Flush();
     s.nextOverlaps.clear();
@@ -137,11 +143,9 @@ std::vector<TriggerEnter> PhysicsScene::CollectTriggerEnters() {
     std::swap(s.overlaps, s.nextOverlaps);
     std::sort(s.pending.begin(), s.pending.end(),
               [](const Impl::Pending& x, const Impl::Pending& y) { return x.key < y.key; });
-    std::vector<TriggerEnter> enters;
-    enters.reserve(s.pending.size());
+    enters.clear();
     for (const Impl::Pending& p : s.pending)
         enters.push_back(p.enter);
-    return enters;
 }
 
 std::optional<RayHit> PhysicsScene::RayCast(Vector3 origin, Vector3 direction, float maxDistance,
