@@ -11,8 +11,10 @@ GameObject::~GameObject() {
     components_.clear();
     // Children are owned by the scene, not by this object; unlink them so that nothing points
     // at this transform afterwards.
-    for (Transform* child : transform_.children_)
+    for (Transform* child : transform_.children_) {
         child->parent_ = nullptr;
+        child->Invalidate();
+    }
     if (transform_.parent_)
         transform_.parent_->DetachChild(&transform_);
 }

@@ -35,6 +35,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     if (parent_)
         parent_->DetachChild(this);
     parent_ = newParent;
+    Invalidate();
     owner_->world().TouchStructure();
     if (parent_)
         parent_->children_.push_back(this);
@@ -43,7 +44,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
         SetRotation(worldRot);
         const Vector3 ps = parent_ ? parent_->lossyScale() : Vector3::One();
         auto div = [](float a, float b) { return b != 0 ? a / b : a; };
-        localScale_ = {div(worldScale.x, ps.x), div(worldScale.y, ps.y), div(worldScale.z, ps.z)};
+        SetLocalScale({div(worldScale.x, ps.x), div(worldScale.y, ps.y), div(worldScale.z, ps.z)});
     }
     owner_->PropagateActivation(wasActive);
 }
@@ -116,56 +117,90 @@ Transform* Transform::Find(std::string_view path) const {
     return const_cast<Transform*>(at);
 }
 
-Vector3 Transform::TransformPoint(Vector3 local) const {
-    Vector3 p = local;
-    for (const Transform* t = this; t; t = t->parent_) {
-        p = t->localPosition_ + t->localRotation_ * Vector3::Scale(t->localScale_, p);
+namespace {
+
+// The rotation and scale of a local pose as the rows of one 3x3 part.
+void LinearPart(Quaternion q, Vector3 s, Vector3& x, Vector3& y, Vector3& z) {
+    const float xx = q.x * q.x, yy = q.y * q.y, zz = q.z * q.z;
+    const float xy = q.x * q.y, xz = q.x * q.z, yz = q.y * q.z;
+    const float wx = q.w * q.x, wy = q.w * q.y, wz = q.w * q.z;
+    x = {(1 - 2 * (yy + zz)) * s.x, 2 * (xy - wz) * s.y, 2 * (xz + wy) * s.z};
+    y = {2 * (xy + wz) * s.x, (1 - 2 * (xx + zz)) * s.y, 2 * (yz - wx) * s.z};
+    z = {2 * (xz - wy) * s.x, 2 * (yz + wx) * s.y, (1 - 2 * (xx + yy)) * s.z};
+}
+
+// Row r of a by the 3x3 part of b.
+Vector3 RowTimes(Vector3 r, Vector3 bx, Vector3 by, Vector3 bz) {
+    return bx * r.x + by * r.y + bz * r.z;
+}
+
+}  // namespace
+
+void Transform::SetLocalRotation(Quaternion q) {
+    SetLocalRotationExact(q.Normalized());
+}
+
+void Transform::Invalidate() {
+    if (poseStale_ && inverseStale_)
+        return;
+    poseStale_ = true;
+    inverseStale_ = true;
+    for (Transform* child : children_)
+        child->Invalidate();
+}
+
+void Transform::RefreshPose() const {
+    Vector3 x, y, z;
+    LinearPart(localRotation_, localScale_, x, y, z);
+    if (!parent_) {
+        pose_ = {{x, y, z, localPosition_}, localRotation_, localScale_};
+    } else {
+        const WorldPose& p = parent_->Cached();
+        const Affine& m = p.toWorld;
+        pose_.toWorld = {RowTimes(m.x, x, y, z), RowTimes(m.y, x, y, z), RowTimes(m.z, x, y, z),
+                         m.Apply(localPosition_)};
+        pose_.rotation = p.rotation * localRotation_;
+        pose_.scale = Vector3::Scale(p.scale, localScale_);
     }
-    return p;
+    poseStale_ = false;
 }
 
-Vector3 Transform::InverseTransformPoint(Vector3 world) const {
-    const Vector3 inParent = parent_ ? parent_->InverseTransformPoint(world) : world;
-    const Vector3 d = localRotation_.Inverse() * (inParent - localPosition_);
-    auto div = [](float a, float b) { return b != 0 ? a / b : 0.0f; };
-    return {div(d.x, localScale_.x), div(d.y, localScale_.y), div(d.z, localScale_.z)};
-}
-
-Vector3 Transform::position() const {
-    return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
+void Transform::RefreshInverse() const {
+    // The inverse of the local pose: undo the move, the rotation, then the scale (a zero
+    // scale maps to 0 on its axis).
+    auto inv = [](float s) { return s != 0 ? 1 / s : 0.0f; };
+    const Vector3 is{inv(localScale_.x), inv(localScale_.y), inv(localScale_.z)};
+    Vector3 rx, ry, rz;
+    LinearPart(localRotation_, Vector3::One(), rx, ry, rz);
+    // Rows of diag(is) * transpose(R).
+    const Vector3 x = Vector3{rx.x, ry.x, rz.x} * is.x;
+    const Vector3 y = Vector3{rx.y, ry.y, rz.y} * is.y;
+    const Vector3 z = Vector3{rx.z, ry.z, rz.z} * is.z;
+    const Affine local{x, y, z, {}};
+    if (!parent_) {
+        inverse_ = {x, y, z, local.Apply(localPosition_ * -1.0f)};
+    } else {
+        const Affine& p = parent_->CachedInverse();
+        inverse_ = {RowTimes(x, p.x, p.y, p.z), RowTimes(y, p.x, p.y, p.z),
+                    RowTimes(z, p.x, p.y, p.z), local.Apply(p.t - localPosition_)};
+    }
+    inverseStale_ = false;
 }
 
 void Transform::SetPosition(Vector3 world) {
     localPosition_ = parent_ ? parent_->InverseTransformPoint(world) : world;
-}
-
-Quaternion Transform::rotation() const {
-    Quaternion q = localRotation_;
-    for (const Transform* t = parent_; t; t = t->parent_)
-        q = t->localRotation_ * q;
-    return q;
+    Invalidate();
 }
 
 void Transform::SetRotation(Quaternion world) {
-    localRotation_ = (parent_ ? parent_->rotation().Inverse() * world : world).Normalized();
-}
-
-Vector3 Transform::lossyScale() const {
-    Vector3 s = localScale_;
-    for (const Transform* t = parent_; t; t = t->parent_)
-        s = Vector3::Scale(t->localScale_, s);
-    return s;
+    SetLocalRotationExact((parent_ ? parent_->rotation().Inverse() * world : world).Normalized());
 }
 
 void Transform::GetWorldPose(Vector3& position, Quaternion& rotation, Vector3& scale) const {
-    position = localPosition_;
-    rotation = localRotation_;
-    scale = localScale_;
-    for (const Transform* t = parent_; t; t = t->parent_) {
-        position = t->localPosition_ + t->localRotation_ * Vector3::Scale(t->localScale_, position);
-        rotation = t->localRotation_ * rotation;
-        scale = Vector3::Scale(t->localScale_, scale);
-    }
+    const WorldPose& p = Cached();
+    position = p.toWorld.t;
+    rotation = p.rotation;
+    scale = p.scale;
 }
 
 void Transform::Translate(Vector3 delta, bool inWorldSpace) {

@@ -1,5 +1,7 @@
 #pragma once
 // Position, rotation and scale of a GameObject, relative to its parent, and the hierarchy.
+// The world pose is kept once worked out: a change of a local pose or of a parent marks the
+// subtree below stale, and the next read works it out again from the parent's.
 
 #include <string_view>
 #include <vector>
@@ -37,23 +39,29 @@ public:
 
     // Local pose.
     Vector3 localPosition() const { return localPosition_; }
-    void SetLocalPosition(Vector3 p) { localPosition_ = p; }
+    void SetLocalPosition(Vector3 p) {
+        localPosition_ = p;
+        Invalidate();
+    }
     Quaternion localRotation() const { return localRotation_; }
-    void SetLocalRotation(Quaternion q) { localRotation_ = q.Normalized(); }
+    void SetLocalRotation(Quaternion q);
     Vector3 localEulerAngles() const { return localRotation_.EulerAngles(); }
-    void SetLocalEulerAngles(Vector3 degrees) { localRotation_ = Quaternion::Euler(degrees); }
+    void SetLocalEulerAngles(Vector3 degrees) { SetLocalRotationExact(Quaternion::Euler(degrees)); }
     Vector3 localScale() const { return localScale_; }
-    void SetLocalScale(Vector3 s) { localScale_ = s; }
+    void SetLocalScale(Vector3 s) {
+        localScale_ = s;
+        Invalidate();
+    }
 
     // World pose.
-    Vector3 position() const;
+    Vector3 position() const { return Cached().toWorld.t; }
     void SetPosition(Vector3 world);
-    Quaternion rotation() const;
+    Quaternion rotation() const { return Cached().rotation; }
     void SetRotation(Quaternion world);
     Vector3 eulerAngles() const { return rotation().EulerAngles(); }
     void SetEulerAngles(Vector3 degrees) { SetRotation(Quaternion::Euler(degrees)); }
     // World scale as a vector (exact without rotated non-uniform parents).
-    Vector3 lossyScale() const;
+    Vector3 lossyScale() const { return Cached().scale; }
     // Position, rotation and lossy scale in one walk up the hierarchy.
     void GetWorldPose(Vector3& position, Quaternion& rotation, Vector3& scale) const;
 
@@ -62,8 +70,8 @@ public:
     Vector3 up() const { return rotation() * Vector3::Up(); }
 
     // Local space of this transform to world space and back.
-    Vector3 TransformPoint(Vector3 local) const;
-    Vector3 InverseTransformPoint(Vector3 world) const;
+    Vector3 TransformPoint(Vector3 local) const { return Cached().toWorld.Apply(local); }
+    Vector3 InverseTransformPoint(Vector3 world) const { return CachedInverse().Apply(world); }
     Vector3 TransformDirection(Vector3 local) const { return rotation() * local; }
     Vector3 InverseTransformDirection(Vector3 world) const { return rotation().Inverse() * world; }
     // Moves by `delta`, given in this transform's local axes (self) or in world axes.
@@ -72,7 +80,41 @@ public:
 private:
     friend class GameObject;
     friend class World;
+
+    // An affine map: a 3x3 part by rows, then the translation.
+    struct Affine {
+        Vector3 x{1, 0, 0}, y{0, 1, 0}, z{0, 0, 1};
+        Vector3 t{};
+        Vector3 Apply(Vector3 p) const {
+            return {Vector3::Dot(x, p) + t.x, Vector3::Dot(y, p) + t.y, Vector3::Dot(z, p) + t.z};
+        }
+    };
+    struct WorldPose {
+        Affine toWorld;  // local space to world space
+        Quaternion rotation;
+        Vector3 scale{1, 1, 1};
+    };
+
     void DetachChild(Transform* child);
+    void SetLocalRotationExact(Quaternion q) {
+        localRotation_ = q;
+        Invalidate();
+    }
+    // Marks this transform and everything below it stale. A stale transform's subtree is
+    // stale too, so the walk stops where it finds one.
+    void Invalidate();
+    const WorldPose& Cached() const {
+        if (poseStale_)
+            RefreshPose();
+        return pose_;
+    }
+    const Affine& CachedInverse() const {
+        if (inverseStale_)
+            RefreshInverse();
+        return inverse_;
+    }
+    void RefreshPose() const;
+    void RefreshInverse() const;
 
     GameObject* owner_;
     Transform* parent_ = nullptr;
@@ -80,6 +122,10 @@ private:
     Vector3 localPosition_{};
     Quaternion localRotation_{};
     Vector3 localScale_{1, 1, 1};
+    mutable WorldPose pose_;
+    mutable Affine inverse_;  // world space to local space
+    mutable bool poseStale_ = true;
+    mutable bool inverseStale_ = true;
 };
 
 }  // namespace Vintrel::Host

@@ -61,3 +61,56 @@ TEST(Transform, SiblingOrderAndFind) {
     EXPECT_EQ(p.transform().Find("Y/Q"), nullptr);
     EXPECT_THROW(p.transform().GetChild(5), std::out_of_range);
 }
+
+TEST(Transform, KeptWorldPoseFollowsEveryChangeAboveIt) {
+    World w;
+    GameObject& root = w.CreateObject("Root");
+    GameObject& mid = w.CreateObject("Mid", &root.transform());
+    GameObject& leaf = w.CreateObject("Leaf", &mid.transform());
+    GameObject& other = w.CreateObject("Other");
+    other.transform().SetPosition({0, 10, 0});
+    mid.transform().SetLocalPosition({0, 0, 1});
+    leaf.transform().SetLocalPosition({1, 0, 0});
+    ExpectNear(leaf.transform().position(), {1, 0, 1});  // worked out and kept
+
+    // Each change above the leaf, made after the leaf's pose was read, shows in the next read.
+    root.transform().SetLocalPosition({5, 0, 0});
+    ExpectNear(leaf.transform().position(), {6, 0, 1});
+    mid.transform().SetLocalEulerAngles({0, 90, 0});
+    ExpectNear(leaf.transform().position(), {5, 0, 0});
+    ExpectNear(leaf.transform().InverseTransformPoint({5, 0, 0}), {0, 0, 0});
+    root.transform().SetLocalScale({2, 2, 2});
+    ExpectNear(leaf.transform().position(), {5, 0, 0});
+    ExpectNear(leaf.transform().lossyScale(), {2, 2, 2});
+    mid.transform().SetLocalRotation(Quaternion::Identity());
+    ExpectNear(leaf.transform().position(), {7, 0, 2});
+    EXPECT_EQ(leaf.transform().rotation(), Quaternion::Identity());
+
+    // A new parent, with or without keeping the world pose.
+    mid.transform().SetParent(&other.transform(), false);
+    ExpectNear(leaf.transform().position(), {1, 10, 1});
+    ExpectNear(leaf.transform().InverseTransformPoint({1, 10, 1}), {0, 0, 0});
+    mid.transform().SetParent(&root.transform(), true);
+    ExpectNear(leaf.transform().position(), {1, 10, 1});
+    other.transform().SetPosition({0, 20, 0});  // no longer above the leaf
+    ExpectNear(leaf.transform().position(), {1, 10, 1});
+}
+
+TEST(Transform, RotatedParentWithUnevenScaleMapsPointsBothWays) {
+    World w;
+    GameObject& parent = w.CreateObject("Parent");
+    GameObject& child = w.CreateObject("Child", &parent.transform());
+    parent.transform().SetLocalPosition({1, 2, 3});
+    parent.transform().SetLocalEulerAngles({0, 90, 0});
+    parent.transform().SetLocalScale({2, 1, 3});
+    child.transform().SetLocalEulerAngles({0, 0, 90});
+    child.transform().SetLocalScale({1, 4, 1});
+    // The child's local +Y: rotated to its parent's -X, scaled by 4 then by the parent's 2,
+    // and turned by the parent's yaw to world +Z.
+    ExpectNear(child.transform().TransformPoint({0, 1, 0}), {1, 2, 3 + 8});
+    ExpectNear(child.transform().InverseTransformPoint({1, 2, 11}), {0, 1, 0});
+    // A zero scale flattens that axis both ways, without dividing by zero.
+    parent.transform().SetLocalScale({0, 1, 1});
+    ExpectNear(child.transform().TransformPoint({0, 1, 0}), {1, 2, 3});
+    ExpectNear(parent.transform().InverseTransformPoint({1, 2, 7}), {0, 0, 0});
+}
