@@ -262,6 +262,7 @@ void World::DestroyNow(GameObject& object) {
     if (Transform* p = object.transform().parent()) {
         p->DetachChild(&object.transform());
         object.transform().parent_ = nullptr;
+        object.transform().Invalidate();
     }
     removalPending_ = true;
     TouchStructure();
@@ -372,49 +373,39 @@ void World::RunStartPhase() {
 }
 
 void World::RunUpdatePhase(bool late) {
-    // The walk is over the objects live when the phase began that have a component with its
-    // own hook for the phase: a hook may create objects (they wait a frame) or move one to the
-    // kept-across-loads scene (it is not visited twice, and its neighbours are not skipped).
-    // Nothing is freed before the cleanup phase, so the pointers stay good. The lists are
-    // rebuilt only when the world's structure changed, so a steady frame neither allocates nor
-    // visits objects that have nothing to do.
+    // The walk is over the components live when the phase began whose class has its own hook
+    // for the phase: a hook may create objects or components (they have not started, so they
+    // wait a frame) or move an object to the kept-across-loads scene (it is not visited twice,
+    // and its neighbours are not skipped). Nothing is freed before the cleanup phase, so the
+    // pointers stay good. The lists are rebuilt only when the world's structure changed, so a
+    // steady frame neither allocates nor visits components that have nothing to do.
     if (walkVersion_ != structureVersion_) {
         walkVersion_ = structureVersion_;
         updateWalk_.clear();
         lateUpdateWalk_.clear();
         for (Scene* s : {active_.get(), &persistent_}) {
             for (const auto& o : s->objects_) {
-                bool update = false;
-                bool lateUpdate = false;
                 for (const auto& c : o->components_) {
-                    update = update || c->indexType_->update;
-                    lateUpdate = lateUpdate || c->indexType_->lateUpdate;
+                    if (c->indexType_->update)
+                        updateWalk_.push_back(c.get());
+                    if (c->indexType_->lateUpdate)
+                        lateUpdateWalk_.push_back(c.get());
                 }
-                if (update)
-                    updateWalk_.push_back(o.get());
-                if (lateUpdate)
-                    lateUpdateWalk_.push_back(o.get());
             }
         }
     }
-    const std::vector<GameObject*>& walk = late ? lateUpdateWalk_ : updateWalk_;
-    for (std::size_t i = 0; i < walk.size(); ++i) {
-        GameObject& o = *walk[i];
+    const std::vector<Component*>& walk = late ? lateUpdateWalk_ : updateWalk_;
+    for (Component* entry : walk) {
+        Component& c = *entry;
+        if (!c.started_ || !c.enabled_ || c.destroyed_)
+            continue;
+        const GameObject& o = c.gameObject();
         if (!o.live_ || o.dead_ || !o.activeInHierarchy())
             continue;
-        // Components added during the phase wait for the next frame.
-        const std::size_t n = o.components_.size();
-        for (std::size_t k = 0; k < n && k < o.components_.size(); ++k) {
-            Component& c = *o.components_[k];
-            if (!c.started_ || !c.enabled_ || c.destroyed_ || !o.activeInHierarchy())
-                continue;
-            if (late) {
-                if (c.indexType_->lateUpdate)
-                    Guard(c, "LateUpdate", [&] { c.LateUpdate(); });
-            } else if (c.indexType_->update) {
-                Guard(c, "Update", [&] { c.Update(); });
-            }
-        }
+        if (late)
+            Guard(c, "LateUpdate", [&] { c.LateUpdate(); });
+        else
+            Guard(c, "Update", [&] { c.Update(); });
     }
 }
 

@@ -310,9 +310,10 @@ private:
     RoutineScheduler routines_{*this};
     TweenScheduler tweens_{*this};
     std::vector<Ref<Component>> startQueue_;
-    // The objects the Update and LateUpdate phases visit, as of walkVersion_.
-    std::vector<GameObject*> updateWalk_;
-    std::vector<GameObject*> lateUpdateWalk_;
+    // The components with their own Update or LateUpdate, in object order and then in their
+    // order on the object, as of walkVersion_.
+    std::vector<Component*> updateWalk_;
+    std::vector<Component*> lateUpdateWalk_;
     std::uint64_t walkVersion_ = ~std::uint64_t{0};
     std::vector<PendingDestroy> pendingDestroys_;
     std::unique_ptr<PendingSwitch> pendingSwitch_;
