@@ -180,8 +180,10 @@ void PhysicsService::SetFixedDeltaTime(float seconds) {
 
 std::optional<RaycastHit> PhysicsService::Raycast(Vector3 origin, Vector3 direction,
                                                   float maxDistance, std::uint32_t layerMask,
-                                                  QueryTriggers triggers) {
+                                                  QueryTriggers triggers, const Collider* ignore) {
     Physics::RayFilter filter;
+    if (ignore)
+        filter.ignore = ignore->physicsId();
     filter.layerMask = layerMask;
     filter.hitTriggers = triggers == QueryTriggers::Collide ||
                          (triggers == QueryTriggers::UseGlobal && queriesHitTriggers);

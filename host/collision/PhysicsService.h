@@ -29,10 +29,12 @@ public:
     PhysicsService() = default;
 
     // The closest collider on a layer of layerMask hit within maxDistance, ignoring any
-    // collider the ray starts inside; triggers as `triggers` says.
+    // collider the ray starts inside and `ignore` (the caster's own); triggers as `triggers`
+    // says.
     std::optional<RaycastHit> Raycast(Vector3 origin, Vector3 direction, float maxDistance,
                                       std::uint32_t layerMask = Physics::kDefaultRaycastLayers,
-                                      QueryTriggers triggers = QueryTriggers::UseGlobal);
+                                      QueryTriggers triggers = QueryTriggers::UseGlobal,
+                                      const Collider* ignore = nullptr);
 
     // What a cast that does not say hits triggers: true, as a scene starts.
     bool queriesHitTriggers = true;

@@ -116,6 +116,7 @@ void PhysicsScene::SetTrigger(ColliderId id, bool isTrigger) {
         return;
     record.isTrigger = isTrigger;
     impl_->ApplyFlags(record);
+    impl_->SyncQuery(record);
     if (record.enabled)
         impl_->Disturb(record);
 }
@@ -128,6 +129,7 @@ void PhysicsScene::SetLayer(ColliderId id, std::uint32_t layer) {
     ColliderRecord& record = impl_->Get(id);
     CheckLayer(layer);
     record.layer = layer;
+    impl_->SyncQuery(record);
 }
 
 std::uint32_t PhysicsScene::GetLayer(ColliderId id) const {

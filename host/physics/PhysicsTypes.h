@@ -78,10 +78,11 @@ inline constexpr std::uint32_t kIgnoreRaycastLayer = 2;
 inline constexpr std::uint32_t kDefaultRaycastLayers = ~(std::uint32_t{1} << kIgnoreRaycastLayer);
 
 // Which colliders a ray may hit: those on a layer in `layerMask`, triggers only if
-// `hitTriggers`.
+// `hitTriggers`, and never `ignore` (the caster's own collider, say).
 struct RayFilter {
     std::uint32_t layerMask = kDefaultRaycastLayers;
     bool hitTriggers = true;
+    ColliderId ignore{};
 };
 
 struct ColliderDesc {

@@ -232,6 +232,8 @@ void PhysicsScene::Step(float dt) {
         if (moved == record->frame)
             continue;
         record->frame = moved;
+        record->frameFromPose = false;
+        s.SyncQuery(*record);
         if (!record->dirty) {
             record->dirty = true;
             s.dirty.push_back({i, s.slots[i].generation});

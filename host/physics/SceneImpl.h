@@ -61,6 +61,12 @@ struct ColliderRecord {
     // Where the shape's centre and axes are. Bullet's copy is kept only while the object is
     // in its world, so queries over thousands of colliders never touch Bullet's objects.
     btTransform frame = btTransform::getIdentity();
+    // What the frame's axes and the centre's offset were made from, so that a pose that only
+    // moves keeps them instead of normalising and converting its rotation again.
+    bool frameFromPose = false;
+    Quaternion frameRotation{};
+    Vector3 frameCentre{};
+    Vector3 centreOffset{};
     std::unique_ptr<BulletShape> bulletShape;
     std::unique_ptr<btCollisionObject> object;  // a btRigidBody when there is a body
     std::optional<BodyState> body;
@@ -68,6 +74,18 @@ struct ColliderRecord {
     bool IsSimulated() const { return body && !body->isKinematic; }
     bool IsLiveSimulated() const { return enabled && IsSimulated(); }
     btRigidBody* Rigid() const { return btRigidBody::upcast(object.get()); }
+};
+
+// What ray casts and the trigger pass read first of a collider, by slot in one dense array,
+// so that a query over many colliders does not visit their records.
+struct QueryShape {
+    enum Kind : std::uint8_t { Box, Sphere, Other };
+    Vector3 centre{};       // of the shape, in world space
+    Vector3 halfExtents{};  // a box's; a sphere's radius in x
+    std::uint32_t layerBit = 0;
+    Kind kind = Other;
+    bool unrotated = false;  // the frame's axes are the world's
+    bool isTrigger = false;
 };
 
 struct PhysicsScene::Impl {
@@ -99,6 +117,9 @@ struct PhysicsScene::Impl {
     // at the next step, as Bullet wakes them only for a moving body it already touches.
     void Disturb(const ColliderRecord& record);
     void WakeDisturbed();
+    // Brings the record's entry in `query` up to date; after any change of its frame, shape,
+    // layer or trigger flag.
+    void SyncQuery(const ColliderRecord& record);
     void ForgetOverlaps(std::uint32_t serial);
     // Brings the grid up to date with the pushed poses; FlushBullet does the same for Bullet's
     // own broadphase, which only the step reads.
@@ -123,6 +144,7 @@ struct PhysicsScene::Impl {
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
 
     std::vector<Slot> slots;
+    std::vector<QueryShape> query;  // by slot
     std::vector<std::uint32_t> freeSlots;
     std::size_t count = 0;
     std::uint32_t nextSerial = 1;

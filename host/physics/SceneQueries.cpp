@@ -167,12 +167,28 @@ std::optional<RayHit> PhysicsScene::RayCast(Vector3 origin, Vector3 direction, f
     LocalHit hit;
     const btVector3 o = ToBt(origin);
     const btVector3 dir = ToBt(d);
+    const bool ignoring = s.Find(filter.ignore) != nullptr;
     s.grid.Query(reach, [&](std::uint32_t slot) {
-        const ColliderRecord& record = s.AtSlot(static_cast<int>(slot));
-        if ((filter.layerMask & (std::uint32_t{1} << record.layer)) == 0 ||
-            (record.isTrigger && !filter.hitTriggers)) {
+        const QueryShape& q = s.query[slot];
+        if ((filter.layerMask & q.layerBit) == 0 || (q.isTrigger && !filter.hitTriggers) ||
+            (ignoring && slot == filter.ignore.index)) {
             return;
         }
+        if (q.kind == QueryShape::Box && q.unrotated) {
+            // The box's axes are the world's: no change of frame.
+            const auto h = RayBox(origin - q.centre, d, q.halfExtents, limit);
+            if (!h)
+                return;
+            const ColliderRecord& record = s.AtSlot(static_cast<int>(slot));
+            if (!best || h->distance < hit.distance ||
+                (h->distance == hit.distance && record.serial < best->serial)) {
+                best = &record;
+                hit = *h;
+                limit = h->distance;
+            }
+            return;
+        }
+        const ColliderRecord& record = s.AtSlot(static_cast<int>(slot));
         const btTransform& t = record.frame;
         const btMatrix3x3 toLocal = t.getBasis().transpose();
         const Vector3 lo = FromBt(toLocal * (o - t.getOrigin()));

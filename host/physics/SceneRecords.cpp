@@ -151,9 +151,32 @@ void PhysicsScene::Impl::InviteGuests(float dt) {
     });
 }
 
+void PhysicsScene::Impl::SyncQuery(const ColliderRecord& record) {
+    const auto slot = static_cast<std::size_t>(record.object->getUserIndex());
+    if (query.size() <= slot)
+        query.resize(slot + 1);
+    QueryShape& q = query[slot];
+    q.centre = FromBt(record.frame.getOrigin());
+    q.layerBit = std::uint32_t{1} << record.layer;
+    q.isTrigger = record.isTrigger;
+    q.unrotated = record.frame.getBasis() == btMatrix3x3::getIdentity();
+    if (const auto* box = std::get_if<ScaledBox>(&record.scaled.kind)) {
+        q.kind = QueryShape::Box;
+        q.halfExtents = box->halfExtents;
+    } else if (const auto* ball = std::get_if<ScaledSphere>(&record.scaled.kind)) {
+        q.kind = QueryShape::Sphere;
+        q.halfExtents = {ball->radius, ball->radius, ball->radius};
+    } else {
+        q.kind = QueryShape::Other;
+        q.halfExtents = {};
+    }
+}
+
 Aabb PhysicsScene::Impl::BoxOf(const ColliderRecord& record) const {
     const btVector3 centre = record.frame.getOrigin();
     if (const auto* box = std::get_if<ScaledBox>(&record.scaled.kind)) {
+        if (query[static_cast<std::size_t>(record.object->getUserIndex())].unrotated)
+            return {FromBt(centre) - box->halfExtents, FromBt(centre) + box->halfExtents};
         const btMatrix3x3 reach = record.frame.getBasis().absolute();
         const btVector3 extent = reach * ToBt(box->halfExtents);
         return {FromBt(centre - extent), FromBt(centre + extent)};
@@ -206,10 +229,18 @@ void PhysicsScene::Impl::ReplaceShape(ColliderRecord& record) {
 }
 
 void PhysicsScene::Impl::ApplyPose(ColliderRecord& record) {
-    const Quaternion rotation = record.pose.rotation.Normalized();
-    const Vector3 origin = record.pose.position + rotation * record.scaled.center;
-    const btTransform transform(ToBt(rotation), ToBt(origin));
-    record.frame = transform;
+    if (!record.frameFromPose || !(record.pose.rotation == record.frameRotation) ||
+        !(record.scaled.center == record.frameCentre)) {
+        const Quaternion rotation = record.pose.rotation.Normalized();
+        record.frame.setRotation(ToBt(rotation));
+        record.centreOffset = rotation * record.scaled.center;
+        record.frameRotation = record.pose.rotation;
+        record.frameCentre = record.scaled.center;
+        record.frameFromPose = true;
+    }
+    record.frame.setOrigin(ToBt(record.pose.position + record.centreOffset));
+    const btTransform& transform = record.frame;
+    SyncQuery(record);
     if (!record.inBullet)
         return;
     record.object->setWorldTransform(transform);

@@ -113,6 +113,42 @@ TEST(RayCast, TheFilterPassesOverLayersAndTriggersItLeavesOut) {
     EXPECT_EQ(scene.ColliderCount(), 3u);
 }
 
+TEST(RayCast, TheCastersOwnColliderIsLeftOutOnlyWhileItExists) {
+    PhysicsScene scene;
+    const ColliderId floor = AddBox(scene, {0, -0.5f, 0}, {10, 1, 10});
+    const ColliderId own = AddBox(scene, {0, 1, 0}, {1, 1, 1});
+    RayFilter filter;
+    filter.ignore = own;
+    EXPECT_EQ(scene.RayCast({0, 2, 0}, Vector3::Down(), 5)->collider, own);
+    EXPECT_EQ(scene.RayCast({0, 2, 0}, Vector3::Down(), 5, filter)->collider, floor);
+    // A collider that takes the removed one's slot is not the one left out.
+    scene.RemoveCollider(own);
+    const ColliderId next = AddBox(scene, {0, 1, 0}, {1, 1, 1});
+    ASSERT_EQ(next.index, own.index);
+    EXPECT_EQ(scene.RayCast({0, 2, 0}, Vector3::Down(), 5, filter)->collider, next);
+}
+
+TEST(RayCast, ABoxTurnedAndTurnedBackIsHitAsItStands) {
+    PhysicsScene scene;
+    const ColliderId box = AddBox(scene, {0, 0, 0}, {1, 1, 1});
+    // 0.6 to the side: past a straight box's half width, inside a box turned 45 degrees.
+    const Vector3 origin{0.6f, 5, 0};
+    EXPECT_FALSE(scene.RayCast(origin, Vector3::Down(), 10));
+    Pose pose;
+    pose.rotation = Quaternion::Euler(0, 45, 0);
+    scene.SetPose(box, pose);
+    const auto turned = scene.RayCast(origin, Vector3::Down(), 10);
+    ASSERT_TRUE(turned);
+    EXPECT_FLOAT_EQ(turned->distance, 4.5f);
+    pose.position = {0, 1, 0};  // moved, still turned
+    scene.SetPose(box, pose);
+    EXPECT_FLOAT_EQ(scene.RayCast(origin, Vector3::Down(), 10)->distance, 3.5f);
+    pose.rotation = Quaternion::Identity();
+    scene.SetPose(box, pose);
+    EXPECT_FALSE(scene.RayCast(origin, Vector3::Down(), 10));
+    EXPECT_FLOAT_EQ(scene.RayCast({0.4f, 5, 0}, Vector3::Down(), 10)->distance, 3.5f);
+}
+
 TEST(RayCast, DisabledAndRemovedCollidersAreNotHit) {
     PhysicsScene scene;
     const ColliderId floor = AddBox(scene, {0, -0.5f, 0}, {10, 1, 10});
