@@ -23,6 +23,8 @@ constexpr float kHopSeconds = 0.5f;
 void Collectible::Awake() {
     gameplayManager = world().FindObjectOfType<GameplayManager>();
     collectiblesManager = world().FindObjectOfType<CollectiblesManager>();
+    physics = &Host::PhysicsOf(world());
+    ownCollider = GetComponent<Host::Collider>();
 }
 
 void Collectible::Update() {
@@ -39,8 +41,9 @@ void Collectible::Update() {
 void Collectible::OnFalling() {
     if (!canFall)
         return;
-    auto& physics = Host::PhysicsOf(world());
-    if (physics.Raycast(transform().position(), Vector3::Down(), kGroundCheckDistance))
+    if (physics->Raycast(transform().position(), Vector3::Down(), kGroundCheckDistance,
+                         Host::Physics::kDefaultRaycastLayers, Host::QueryTriggers::UseGlobal,
+                         ownCollider.get()))
         return;
     canFall = false;
     const std::int32_t loss = Mathf::SaturatingNegate(priceIncrease);

@@ -9,6 +9,10 @@
 #include "host/collision/Rigidbody.h"
 #include "host/media/AudioClip.h"
 
+namespace Vintrel::Host {
+class PhysicsService;
+}
+
 class GameplayManager;
 class PriceEffectSpawner;
 
@@ -68,6 +72,10 @@ private:
     Host::Ref<CollectiblesManager> collectiblesManager;
     Host::Ref<Collectible> connectedCollectible;
     bool isStackable = true;
+    // Taken when the cone wakes: the ground check runs every frame. The ray starts inside the
+    // cone's own collider, which it leaves out.
+    Host::PhysicsService* physics = nullptr;
+    Host::Ref<Host::Collider> ownCollider;
 };
 
 }  // namespace Vintrel::Gameplay::Pilewind

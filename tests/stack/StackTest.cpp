@@ -113,6 +113,20 @@ TEST_F(Stack, OnlyTheLastConeFallingCostsItsValueAlone) {
     EXPECT_EQ(stack->CountCollectibles(), 2);
 }
 
+TEST_F(Stack, AConesOwnColliderIsNoGroundUnderIt) {
+    BuildStackLevel();
+    auto cones = StackCones(2);
+    // The last cone's box hangs below its pivot, where its ground ray passes; past the
+    // track's edge only that box is under it.
+    cones[1]->GetComponent<Host::BoxCollider>()->center = {0, -1.5f, 0};
+    cones[1]->GetComponent<Host::BoxCollider>()->RefreshShape();
+    Frame();
+    EXPECT_EQ(stack->CountCollectibles(), 3);
+    cones[1]->transform().SetPosition({-9, 0.5f, 60});
+    Frame();
+    EXPECT_EQ(stack->CountCollectibles(), 2);
+}
+
 TEST_F(Stack, AFreeConeLosingTheGroundReleasesNoStackedCone) {
     BuildStackLevel();
     StackCones(3);
