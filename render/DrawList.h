@@ -97,6 +97,10 @@ struct WorldText {
     bool bold = true;
     bool alwaysOnTop = false;
     float minScreenSize = 0;  // fraction of the screen's height; 0: none
+    // A rim of outlineColor round the glyphs, outlineWidth lines wide (0.05: a twentieth of the
+    // drawn line height); none at 0.
+    float outlineWidth = 0;
+    Color outlineColor = Color::Black();
 };
 
 enum class CanvasItemKind : std::uint8_t { Image, Text };

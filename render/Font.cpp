@@ -14,7 +14,9 @@ namespace Vintrel::Render {
 namespace {
 
 constexpr float kBakeSize = 80;  // large enough that interface text scales down crisply
-constexpr int kPadding = 4;      // keeps mipmapped glyphs from bleeding into each other
+// Keeps mipmapped glyphs from bleeding into each other, and leaves room round each glyph for
+// the renderer's outline (up to five texels beyond the glyph's box, sampled five further).
+constexpr int kPadding = 12;
 
 std::uint32_t Big32(const std::vector<unsigned char>& d, std::size_t at) {
     return static_cast<std::uint32_t>(d[at]) << 24 | static_cast<std::uint32_t>(d[at + 1]) << 16 |

@@ -17,7 +17,11 @@
 namespace Vintrel::Render {
 namespace {
 
-enum FlatMode { kPlain = 0, kTextured = 1, kGlyphs = 2, kDot = 3 };
+enum FlatMode { kPlain = 0, kTextured = 1, kGlyphs = 2, kDot = 3, kOutlinedGlyphs = 4 };
+
+// The widest rim, in atlas texels: the shader looks this far past a glyph's box, which the
+// font's padding between glyphs must cover twice over.
+constexpr float kMaxOutlineTexels = 5;
 
 // Attribute locations of the lit program's per-instance values (a matrix takes one per column).
 constexpr GLuint kModelAttribute = 3, kNormalAttribute = 7, kColorAttribute = 10,
@@ -66,7 +70,8 @@ Renderer::Renderer(const RendererOptions& options)
     const auto flat = [&](const char* n) { return glGetUniformLocation(flatProgram_, n); };
     u_ = {lit("uViewProjection"),  lit("uTexture"),  lit("uHasTexture"),     lit("uToLight"),
           lit("uLightColor"),      lit("uAmbient"),  lit("uCameraPosition"), lit("uFog"),
-          flat("uViewProjection"), flat("uTexture"), flat("uMode")};
+          flat("uViewProjection"), flat("uTexture"), flat("uMode"),          flat("uOutlineColor"),
+          flat("uOutlineStep")};
     regularAtlas_ = UploadAtlas(regular_);
     boldAtlas_ = UploadAtlas(bold_);
 
@@ -264,9 +269,13 @@ void Renderer::DrawRuns(std::size_t firstRun, std::size_t endRun) {
 
 void Renderer::AddQuad(Vector3 o, Vector3 ax, Vector3 ay, Float2 uv0, Float2 uv1, Color c,
                        GLuint texture, int mode, bool depthTest) {
+    const bool outlined = mode == kOutlinedGlyphs;
     if (batches_.empty() || batches_.back().texture != texture || batches_.back().mode != mode ||
-        batches_.back().depthTest != depthTest || batches_.back().clip != clip_) {
-        batches_.push_back({static_cast<GLint>(flat_.size()), 0, texture, mode, depthTest, clip_});
+        batches_.back().depthTest != depthTest || batches_.back().clip != clip_ ||
+        (outlined && (batches_.back().outlineColor != outlineColor_ ||
+                      batches_.back().outlineStep != outlineStep_))) {
+        batches_.push_back({static_cast<GLint>(flat_.size()), 0, texture, mode, depthTest, clip_,
+                            outlineColor_, outlineStep_});
     }
     const Vector3 p[4] = {o, o + ax, o + ax + ay, o + ay};
     const Float2 uv[4] = {uv0, {uv1.x, uv0.y}, uv1, {uv0.x, uv1.y}};
@@ -324,22 +333,35 @@ void Renderer::AddText(Font& font, GLuint atlas, const TextBlock& block, Vector3
                        Color outlineColor) {
     glyphs_.clear();
     font.Layout(block, glyphs_);
-    const auto add = [&](Vector3 at, Color colour) {
+    if (outlineWidth <= 0 || outlineColor.a <= 0) {
         for (const GlyphQuad& q : glyphs_) {
-            AddQuad(at + ax * q.x0 + ay * q.y0, ax * (q.x1 - q.x0), ay * (q.y1 - q.y0),
-                    {q.u0, q.v0}, {q.u1, q.v1}, colour, atlas, kGlyphs, depthTest);
+            AddQuad(origin + ax * q.x0 + ay * q.y0, ax * (q.x1 - q.x0), ay * (q.y1 - q.y0),
+                    {q.u0, q.v0}, {q.u1, q.v1}, c, atlas, kGlyphs, depthTest);
         }
-    };
-    if (outlineWidth > 0 && outlineColor.a > 0) {
-        // Eight shifted copies make a rim of even width round straight and curved strokes alike.
-        constexpr float kDiagonal = 0.70710678f;
-        constexpr Float2 kDirections[] = {
-            {1, 0},  {kDiagonal, kDiagonal},   {0, 1},  {-kDiagonal, kDiagonal},
-            {-1, 0}, {-kDiagonal, -kDiagonal}, {0, -1}, {kDiagonal, -kDiagonal}};
-        for (const Float2 d : kDirections)
-            add(origin + ax * (d.x * outlineWidth) + ay * (d.y * outlineWidth), outlineColor);
+        return;
     }
-    add(origin, c);
+    // Every glyph of the block has the same texels per layout unit. A rim wider than the
+    // padding between glyphs allows is cut to it.
+    float texelsPerUnit = 0;
+    for (const GlyphQuad& q : glyphs_) {
+        if (q.y1 > q.y0) {
+            texelsPerUnit =
+                std::abs(q.v1 - q.v0) / (q.y1 - q.y0) * static_cast<float>(font.AtlasHeight());
+            break;
+        }
+    }
+    const float w =
+        texelsPerUnit > 0 ? std::min(outlineWidth, kMaxOutlineTexels / texelsPerUnit) : 0;
+    outlineColor_ = outlineColor;
+    for (const GlyphQuad& q : glyphs_) {
+        // Texture coordinates per layout unit, signed as the quad's corners map to the atlas.
+        const float du = q.x1 > q.x0 ? (q.u1 - q.u0) / (q.x1 - q.x0) : 0;
+        const float dv = q.y1 > q.y0 ? (q.v1 - q.v0) / (q.y1 - q.y0) : 0;
+        outlineStep_ = {std::abs(du) * w, std::abs(dv) * w};
+        AddQuad(origin + ax * (q.x0 - w) + ay * (q.y0 - w), ax * (q.x1 - q.x0 + 2 * w),
+                ay * (q.y1 - q.y0 + 2 * w), {q.u0 - du * w, q.v0 - dv * w},
+                {q.u1 + du * w, q.v1 + dv * w}, c, atlas, kOutlinedGlyphs, depthTest);
+    }
 }
 
 void Renderer::BuildWorldBatches(const DrawList& list) {
@@ -389,7 +411,8 @@ void Renderer::BuildWorldBatches(const DrawList& list) {
                         std::max(block.size, label.minScreenSize * 2 * depth * tanHalfFov_);
             }
             AddText(label.bold ? bold_ : regular_, label.bold ? boldAtlas_ : regularAtlas_, block,
-                    label.position, cameraRight_, cameraUp_, label.color, !onTop);
+                    label.position, cameraRight_, cameraUp_, label.color, !onTop,
+                    label.outlineWidth * block.size, label.outlineColor);
         }
     }
 }
@@ -457,6 +480,11 @@ void Renderer::FlushFlat(const float* viewProjection) {
             glDisable(GL_SCISSOR_TEST);
         }
         glUniform1i(u_.flatMode, b.mode);
+        if (b.mode == kOutlinedGlyphs) {
+            glUniform4f(u_.flatOutlineColor, b.outlineColor.r, b.outlineColor.g, b.outlineColor.b,
+                        b.outlineColor.a);
+            glUniform2f(u_.flatOutlineStep, b.outlineStep.x, b.outlineStep.y);
+        }
         glBindTexture(GL_TEXTURE_2D, b.texture);
         glDrawArrays(GL_TRIANGLES, b.first, b.count);
         ++stats_.drawCalls;

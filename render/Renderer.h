@@ -86,6 +86,8 @@ private:
         int mode;
         bool depthTest;
         std::optional<Rect> clip;  // scissor rectangle in framebuffer pixels
+        Color outlineColor;        // outlined glyphs: the rim's colour
+        Float2 outlineStep;        // and its width in atlas texture coordinates
     };
 
     const GpuMesh& MeshFor(MeshHandle h) const;
@@ -98,8 +100,9 @@ private:
     // Triangles from the centre of r to its edge, covering `fill` of a clockwise turn from
     // twelve o'clock; texture coordinates follow the position within r.
     void AddPie(const Rect& r, float fill, Color c, GLuint texture);
-    // With outlineWidth > 0 (layout units) the glyphs are first drawn in outlineColor, shifted
-    // that far in eight directions, so the rim of every glyph lies under the fill of all of them.
+    // With outlineWidth > 0 (layout units) every glyph's quad grows by that much on each side and
+    // the shader draws a rim of outlineColor round the glyph's coverage, in one layer, so that a
+    // fading text fades its rim with it.
     void AddText(Font& font, GLuint atlas, const TextBlock& block, Vector3 origin, Vector3 ax,
                  Vector3 ay, Color c, bool depthTest, float outlineWidth = 0,
                  Color outlineColor = {});
@@ -126,11 +129,13 @@ private:
     Vector3 cameraRight_, cameraUp_, cameraPosition_, cameraForward_;
     float tanHalfFov_ = 1;
     std::optional<Rect> clip_;  // the canvas item being added is cut to this
+    Color outlineColor_;        // of the outlined glyphs being added
+    Float2 outlineStep_;
     RenderStats stats_;
     struct Uniforms {
         GLint viewProjection, texture, hasTexture, toLight, lightColor, ambient, cameraPosition,
             fog;
-        GLint flatViewProjection, flatTexture, flatMode;
+        GLint flatViewProjection, flatTexture, flatMode, flatOutlineColor, flatOutlineStep;
     } u_{};
 };
 

@@ -91,6 +91,9 @@ void SceneDrawer::AddObject(Host::GameObject& object, DrawList& out) {
             text.bold = true;
             text.alwaysOnTop = false;
             text.minScreenSize = label->minScreenSize;
+            text.outlineWidth = label->outlineWidth;
+            text.outlineColor = label->outlineColor;
+            text.outlineColor.a *= label->color.a;
         }
     }
     if (!filter || !meshRenderer)

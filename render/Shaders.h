@@ -62,7 +62,9 @@ void main() {
 )";
 
 // Everything unlit: line ribbons, particles, text and the interface. uMode: 0 vertex colour,
-// 1 colour times an RGBA texture, 2 colour with a glyph atlas as coverage, 3 a round dot.
+// 1 colour times an RGBA texture, 2 colour with a glyph atlas as coverage, 3 a round dot, 4 a
+// glyph with a rim of uOutlineColor: coverage grown by uOutlineStep (atlas coordinates) in
+// sixteen directions at two radii, the fill laid over it in the same layer.
 inline constexpr const char* kFlatVertex = R"(#version 300 es
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec2 aUv;
@@ -83,10 +85,25 @@ in vec2 vUv;
 in vec4 vColor;
 uniform sampler2D uTexture;
 uniform int uMode;
+uniform vec4 uOutlineColor;
+uniform vec2 uOutlineStep;
 out vec4 fragColor;
 void main() {
     vec4 c = vColor;
-    if (uMode == 1) {
+    if (uMode == 4) {
+        float fill = texture(uTexture, vUv).r;
+        float rim = fill;
+        for (int i = 0; i < 8; ++i) {
+            float a = float(i) * 0.785398;
+            vec2 d = vec2(cos(a), sin(a)) * uOutlineStep;
+            rim = max(rim, texture(uTexture, vUv + d).r);
+            rim = max(rim, texture(uTexture, vUv + 0.5 * d).r);
+        }
+        float rimAlpha = rim * uOutlineColor.a;
+        float alpha = fill + (1.0 - fill) * rimAlpha;
+        vec3 rgb = (fill * c.rgb + (1.0 - fill) * rimAlpha * uOutlineColor.rgb) / max(alpha, 0.001);
+        c = vec4(rgb, c.a * alpha);
+    } else if (uMode == 1) {
         c *= texture(uTexture, vUv);
     } else if (uMode == 2) {
         c.a *= texture(uTexture, vUv).r;

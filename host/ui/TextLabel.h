@@ -27,6 +27,10 @@ public:
     // The least height of a line on screen, as a fraction of the screen's height, so far-off
     // text stays readable; 0 lets it shrink with distance.
     float minScreenSize = 0;
+    // A rim of outlineColor round the glyphs, as a fraction of the drawn line height (none at
+    // 0); it fades with the text.
+    float outlineWidth = 0;
+    Color outlineColor = Color::Black();
 };
 
 }  // namespace Vintrel::Host

@@ -41,6 +41,9 @@ void TextLabel::Describe(Description<TextLabel>& d) {
     d.Field("color", &TextLabel::color);
     d.Field("alignment", &TextLabel::alignment);
     d.Field("minScreenSize", &TextLabel::minScreenSize);
+    d.Heading("Outline");
+    d.Field("outlineWidth", &TextLabel::outlineWidth);
+    d.Field("outlineColor", &TextLabel::outlineColor);
 }
 
 }  // namespace Vintrel::Host

@@ -225,10 +225,11 @@ TEST_F(RenderTest, SteadyFrameAllocatesNothing) {
 // round every glyph; without the outline the same ring is the background.
 TEST_F(RenderTest, OutlinedTextHasARimOfTheOutlineColourRoundItsFill) {
     const Color green{0.1f, 0.8f, 0.2f, 1}, navy{0.05f, 0.05f, 0.3f, 1};
-    auto render = [&](float width) {
+    auto render = [&](float width, float alpha = 1) {
         DrawList list;
         list.canvas.push_back(CanvasItem::Image({0, 0, 1080, 1920}, Color::White()));
-        CanvasItem text = CanvasItem::Text({0, 760, 1080, 400}, "H", 320, green);
+        CanvasItem text =
+            CanvasItem::Text({0, 760, 1080, 400}, "H", 320, {green.r, green.g, green.b, alpha});
         text.bold = true;
         text.outlineWidth = width;
         text.outlineColor = navy;
@@ -238,12 +239,13 @@ TEST_F(RenderTest, OutlinedTextHasARimOfTheOutlineColourRoundItsFill) {
     struct Counts {
         int fill = 0, rim = 0;
     };
-    auto count = [&](const Image& image) {
+    auto count = [&](const Image& image, Color fill = {0.1f, 0.8f, 0.2f, 1},
+                     Color rim = {0.05f, 0.05f, 0.3f, 1}) {
         Counts n;
         for (int y = 0; y < kHeight; ++y) {
             for (int x = 0; x < kWidth; ++x) {
-                n.fill += Near(image.At(x, y), green, 0.08f);
-                n.rim += Near(image.At(x, y), navy, 0.08f);
+                n.fill += Near(image.At(x, y), fill, 0.08f);
+                n.rim += Near(image.At(x, y), rim, 0.08f);
             }
         }
         return n;
@@ -256,6 +258,12 @@ TEST_F(RenderTest, OutlinedTextHasARimOfTheOutlineColourRoundItsFill) {
     EXPECT_GT(thin.rim, 100);
     EXPECT_GT(thick.rim, thin.rim * 2) << "the rim does not follow the outline's width";
     EXPECT_NEAR(thick.fill, plain.fill, plain.fill / 10);
+    // Half faded, the rim and the fill fade as one layer: the fill is half green on white, not
+    // darkened by the rim under it, and the rim half navy.
+    const auto half = [](Color c) { return Color{(c.r + 1) / 2, (c.g + 1) / 2, (c.b + 1) / 2, 1}; };
+    const Counts faded = count(render(8, 0.5f), half(green), half(navy));
+    EXPECT_NEAR(faded.fill, plain.fill, plain.fill / 10);
+    EXPECT_NEAR(faded.rim, thin.rim, thin.rim / 5);
 }
 
 TEST_F(RenderTest, FillAmountCutsImageFromTheLeft) {
