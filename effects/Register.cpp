@@ -2,6 +2,7 @@
 #include "effects/LookAtCamera.h"
 #include "effects/PopScale.h"
 #include "effects/PopupFan.h"
+#include "effects/RunCycle.h"
 #include "host/Description.h"
 
 namespace Vintrel::Modules {
@@ -10,6 +11,7 @@ void Register_effects(Host::ComponentRegistry& registry) {
     registry.Add<Effects::EffectAutoDestruct>("Vintrel.Effects.EffectAutoDestruct");
     registry.Add<PopScale>("PopScale");
     registry.Add<Effects::PopupFan>("Vintrel.Effects.PopupFan");
+    registry.Add<Effects::RunCycle>("Vintrel.Effects.RunCycle");
     registry.Add<Utilities::LookAtCamera>("Vintrel.Utilities.LookAtCamera");
 }
 
