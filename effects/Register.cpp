@@ -3,6 +3,7 @@
 #include "effects/PopScale.h"
 #include "effects/PopupFan.h"
 #include "effects/RunCycle.h"
+#include "effects/SwipeHint.h"
 #include "host/Description.h"
 
 namespace Vintrel::Modules {
@@ -12,6 +13,7 @@ void Register_effects(Host::ComponentRegistry& registry) {
     registry.Add<PopScale>("PopScale");
     registry.Add<Effects::PopupFan>("Vintrel.Effects.PopupFan");
     registry.Add<Effects::RunCycle>("Vintrel.Effects.RunCycle");
+    registry.Add<Effects::SwipeHint>("Vintrel.Effects.SwipeHint");
     registry.Add<Utilities::LookAtCamera>("Vintrel.Utilities.LookAtCamera");
 }
 

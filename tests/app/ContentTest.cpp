@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/GameSession.h"
+#include "effects/SwipeHint.h"
 #include "finish/ScoreTowerController.h"
 #include "host/Preferences.h"
 #include "host/World.h"
@@ -23,6 +24,7 @@
 #include "host/platform/PreferenceStore.h"
 #include "host/scenefile/BuildList.h"
 #include "host/ui/Button.h"
+#include "host/ui/Image.h"
 #include "host/ui/RectTransform.h"
 #include "host/ui/Text.h"
 #include "run/CollectiblesPriceManager.h"
@@ -256,6 +258,14 @@ TEST(Content, TapAndRunStraightCompletesEveryLevel) {
         EXPECT_EQ(level.Only<LevelProgressDisplay>().currentLevelText->text, "Level 1");
         ASSERT_EQ(tap.hideOnStart.size(), 1u);
         Host::GameObject& hint = *tap.hideOnStart.front();
+        // The swipe hand sways under the hint while the level waits, and goes with it.
+        auto& hand = level.Only<Effects::SwipeHint>();
+        EXPECT_TRUE(hand.transform().IsChildOf(hint.transform()));
+        ASSERT_NE(hand.gameObject().GetComponent<Host::Image>(), nullptr);
+        EXPECT_TRUE(hand.gameObject().GetComponent<Host::Image>()->sprite);
+        const float handX = hand.GetComponent<Host::RectTransform>()->anchoredPosition().x;
+        level.Step(20);
+        EXPECT_NE(hand.GetComponent<Host::RectTransform>()->anchoredPosition().x, handX);
 
         level.input().Push({{0, Host::RawFinger::State::Down, {540, 960}}});
         level.input().Push({{0, Host::RawFinger::State::Up, {540, 960}}});
