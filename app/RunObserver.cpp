@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "gadgets/RagdollController.h"
+#include "gadgets/SwipeThrower.h"
 #include "host/Preferences.h"
 #include "host/input/ApplicationFocus.h"
 #include "host/media/AudioService.h"
@@ -151,6 +153,7 @@ void RunObserver::Attach() {
             endedThisFrame_ = true;
         });
     }
+    FindGadgets();
     const Host::Scene& scene = world_.activeScene();
     queued_.push_back("\"event\":\"scene\",\"name\":" + Quote(scene.name()) +
                       ",\"buildIndex\":" + std::to_string(scene.buildIndex()));
@@ -188,6 +191,65 @@ void RunObserver::WatchFocusAndTime() {
     if (const float scale = world_.time().timeScale; scale != timeScale_) {
         timeScale_ = scale;
         queued_.push_back("\"event\":\"timeScale\",\"timeScale\":" + Fixed(scale));
+    }
+}
+
+void RunObserver::FindGadgets() {
+    ragdolls_.clear();
+    throwers_.clear();
+    movingBodies_.clear();
+    for (Gameplay::RagdollController* r : world_.FindObjectsOfType<Gameplay::RagdollController>())
+        ragdolls_.push_back({Host::Ref<Gameplay::RagdollController>(r), r->IsRagdoll()});
+    for (Gameplay::SwipeThrower* t : world_.FindObjectsOfType<Gameplay::SwipeThrower>()) {
+        const bool free = t->rigidBody && !t->rigidBody->isKinematic;
+        throwers_.push_back({Host::Ref<Gameplay::SwipeThrower>(t), free});
+    }
+}
+
+void RunObserver::WatchBody(Host::Rigidbody& body) {
+    for (const MovingBody& m : movingBodies_) {
+        if (m.body.get() == &body)
+            return;
+    }
+    movingBodies_.push_back({Host::Ref<Host::Rigidbody>(&body), body.IsSleeping()});
+}
+
+// A ragdoll switched or a body thrown since the last frame, and each body they set moving
+// when it comes to rest (again): where it lies is what the physics made of the throw or fall.
+void RunObserver::WatchGadgets() {
+    for (SeenRagdoll& seen : ragdolls_) {
+        Gameplay::RagdollController* r = seen.ragdoll.get();
+        if (!r || r->IsRagdoll() == seen.isRagdoll)
+            continue;
+        seen.isRagdoll = r->IsRagdoll();
+        queued_.push_back("\"event\":\"ragdoll\",\"object\":" + Quote(r->gameObject().path()) +
+                          ",\"ragdoll\":" + (seen.isRagdoll ? "true" : "false"));
+        if (seen.isRagdoll) {
+            for (const auto& limb : r->limbRigidbodies) {
+                if (limb)
+                    WatchBody(*limb);
+            }
+        }
+    }
+    for (SeenThrower& seen : throwers_) {
+        Gameplay::SwipeThrower* t = seen.thrower.get();
+        if (!t || seen.thrown || !t->rigidBody || t->rigidBody->isKinematic)
+            continue;
+        seen.thrown = true;
+        queued_.push_back("\"event\":\"throw\",\"object\":" + Quote(t->gameObject().path()) +
+                          ",\"force\":" + Point(t->SwipeForce()));
+        WatchBody(*t->rigidBody);
+    }
+    for (MovingBody& m : movingBodies_) {
+        Host::Rigidbody* body = m.body.get();
+        if (!body)
+            continue;
+        const bool asleep = body->IsSleeping();
+        if (asleep && !m.asleep) {
+            queued_.push_back("\"event\":\"rest\",\"object\":" + Quote(body->gameObject().path()) +
+                              ",\"position\":" + Point(body->transform().position()));
+        }
+        m.asleep = asleep;
     }
 }
 
@@ -235,6 +297,7 @@ void RunObserver::AfterFrame() {
     }
     WatchLoadingBar();
     WatchFocusAndTime();
+    WatchGadgets();
     const std::string now = RunStateName(gameplay_.get());
     if (!endedThisFrame_ && now != state_) {
         state_ = now;

@@ -1,8 +1,9 @@
 #pragma once
 // Watches a running game for what the headless runner reports: price changes, popups, haptics,
 // sounds, scene loads, run state changes, what the track's elements did, the loading bar's fill,
-// the outside SDKs' calls, the game being hidden and shown and the time scale (each as one JSON
-// line), and the end-of-run summary.
+// the outside SDKs' calls, the game being hidden and shown and the time scale, what the gadgets
+// did (a ragdoll switched, a body thrown, and where each body they set moving came to rest), each
+// as one JSON line, and the end-of-run summary.
 
 #include <cstdint>
 #include <functional>
@@ -14,6 +15,13 @@
 class PriceEffect;
 namespace Vintrel::Gameplay::Store {
 class StoreItemUI;
+}
+namespace Vintrel::Gameplay {
+class RagdollController;
+class SwipeThrower;
+}  // namespace Vintrel::Gameplay
+namespace Vintrel::Host {
+class Rigidbody;
 }
 class GameplayManager;
 
@@ -49,6 +57,9 @@ private:
     void Attach();
     void WatchLoadingBar();
     void WatchFocusAndTime();
+    void FindGadgets();
+    void WatchGadgets();
+    void WatchBody(Host::Rigidbody& body);
 
     Host::World& world_;
     int fps_;
@@ -71,6 +82,22 @@ private:
     Host::Ref<GameplayManager> gameplay_;
     std::vector<std::string> queued_;  // events raised while the frame ran
     std::vector<std::pair<Notification<std::string_view>*, SubscriptionId>> sdkSubscriptions_;
+    // The scene's gadgets, with what was last reported of each, and the bodies they set moving.
+    struct SeenRagdoll {
+        Host::Ref<Gameplay::RagdollController> ragdoll;
+        bool isRagdoll = false;
+    };
+    struct SeenThrower {
+        Host::Ref<Gameplay::SwipeThrower> thrower;
+        bool thrown = false;
+    };
+    struct MovingBody {
+        Host::Ref<Host::Rigidbody> body;
+        bool asleep = false;
+    };
+    std::vector<SeenRagdoll> ragdolls_;
+    std::vector<SeenThrower> throwers_;
+    std::vector<MovingBody> movingBodies_;
     float shownFill_ = -1;  // the loading bar's fill last reported; -1: none yet
     bool hidden_ = false;
     float timeScale_ = 1;

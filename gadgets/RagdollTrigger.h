@@ -15,6 +15,11 @@ public:
     Host::Ref<RagdollController> ragdoll;
     // The velocity every limb starts with (world units per second).
     Vector3 hitVelocity{0, 3, 6};
+    // Added to each limb for every unit it stands above the character's object, so that the
+    // top of the body goes faster than the feet (world units per second per unit of height);
+    // every limb also turns with the spin that this is of a body rotating about its feet, so
+    // the character topples as one instead of flying off upright.
+    Vector3 toppleVelocity{0, 0, 0};
     // The name of the object whose collider sets it off; empty for any.
     std::string hitBy = "Runner";
 

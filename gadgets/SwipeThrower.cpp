@@ -19,13 +19,17 @@ void SwipeThrower::OnPointerUp(const Host::PointerEvent& event) {
     timeInterval = std::max(touchTimeFinish - touchTimeStart, kShortestSwipe);
     endPos = {event.x, event.y, 0};
     direction = startPos - endPos;
-    const Vector3 force{-direction.x * throwForceXY, -direction.y * throwForceXY,
-                        throwForceZ / timeInterval};
+    const Vector3 force = SwipeForce();
     rigidBody->SetKinematic(false);
     // Force settings a scene got wrong (an endless or undefined number) must not reach the
     // simulation; the body is freed but not pushed.
     if (std::isfinite(force.x) && std::isfinite(force.y) && std::isfinite(force.z))
         rigidBody->AddForce(force);
+}
+
+Vector3 SwipeThrower::SwipeForce() const {
+    return {-direction.x * throwForceXY, -direction.y * throwForceXY,
+            timeInterval > 0 ? throwForceZ / timeInterval : 0};
 }
 
 void SwipeThrower::Describe(Host::Description<SwipeThrower>& d) {

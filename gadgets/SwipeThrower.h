@@ -24,6 +24,10 @@ public:
     float touchTimeFinish = 0;
     float timeInterval = 0;
 
+    // The force of the last swipe (or of none yet): sideways and up with the swipe's pixels,
+    // forward by throwForceZ over its duration.
+    Vector3 SwipeForce() const;
+
     static void Describe(Host::Description<SwipeThrower>& d);
 
 protected:

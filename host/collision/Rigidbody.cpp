@@ -23,11 +23,27 @@ Vector3 Rigidbody::velocity() const {
     return velocity_;
 }
 
+bool Rigidbody::IsSleeping() const {
+    Collider* c = LiveCollider(*this);
+    return c && attached_ && PhysicsOf(world()).scene().IsAsleep(c->physicsId());
+}
+
 void Rigidbody::SetVelocity(Vector3 v) {
     velocity_ = v;
     if (Collider* c = LiveCollider(*this); c && attached_) {
         PhysicsOf(world()).scene().SetVelocity(c->physicsId(), v);
     }
+}
+
+Vector3 Rigidbody::angularVelocity() const {
+    Collider* c = LiveCollider(*this);
+    return c && attached_ ? PhysicsOf(world()).scene().GetAngularVelocity(c->physicsId())
+                          : Vector3{};
+}
+
+void Rigidbody::SetAngularVelocity(Vector3 radiansPerSecond) {
+    if (Collider* c = LiveCollider(*this); c && attached_)
+        PhysicsOf(world()).scene().SetAngularVelocity(c->physicsId(), radiansPerSecond);
 }
 
 void Rigidbody::SetKinematic(bool kinematic) {

@@ -16,7 +16,13 @@ public:
     bool isKinematic = false;
 
     Vector3 velocity() const;
+    // Simulated, and at rest long enough that the physics step leaves it be until something
+    // disturbs it (docs/physics.md).
+    bool IsSleeping() const;
     void SetVelocity(Vector3 v);
+    // Spin in radians a second about each world axis; only a simulated body spins.
+    Vector3 angularVelocity() const;
+    void SetAngularVelocity(Vector3 radiansPerSecond);
     void SetKinematic(bool kinematic);
     void SetUseGravity(bool use);
     // Throws std::invalid_argument unless finite and above 0.

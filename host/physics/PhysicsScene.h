@@ -52,6 +52,10 @@ public:
     // simulated.
     void SetVelocity(ColliderId id, Vector3 velocity);
     Vector3 GetVelocity(ColliderId id) const;
+    // Radians a second about each world axis. Only a simulated body spins: a kinematic one
+    // does not keep it, and becomes simulated without spin.
+    void SetAngularVelocity(ColliderId id, Vector3 radiansPerSecond);
+    Vector3 GetAngularVelocity(ColliderId id) const;
     void SetKinematic(ColliderId id, bool isKinematic);
     bool IsKinematic(ColliderId id) const;
     void SetUseGravity(ColliderId id, bool useGravity);

@@ -67,6 +67,23 @@ Vector3 PhysicsScene::GetVelocity(ColliderId id) const {
     return record.body->keptVelocity;
 }
 
+void PhysicsScene::SetAngularVelocity(ColliderId id, Vector3 radiansPerSecond) {
+    ColliderRecord& record = impl_->GetBody(id);
+    if (!Finite(radiansPerSecond))
+        Invalid("rigid body angular velocity", radiansPerSecond);
+    if (!record.IsSimulated())
+        return;
+    record.Rigid()->setAngularVelocity(ToBt(radiansPerSecond));
+    record.object->activate(true);
+}
+
+Vector3 PhysicsScene::GetAngularVelocity(ColliderId id) const {
+    const ColliderRecord& record = impl_->GetBody(id);
+    if (!record.IsSimulated() || (record.inBullet && !record.object->isActive()))
+        return {};
+    return FromBt(record.Rigid()->getAngularVelocity());
+}
+
 void PhysicsScene::SetKinematic(ColliderId id, bool isKinematic) {
     ColliderRecord& record = impl_->GetBody(id);
     if (record.body->isKinematic == isKinematic)

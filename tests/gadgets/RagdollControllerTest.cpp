@@ -4,6 +4,7 @@
 #include <string>
 
 #include "gadgets/RagdollController.h"
+#include "gadgets/RagdollTrigger.h"
 #include "host/World.h"
 #include "host/collision/Collider.h"
 #include "host/collision/PhysicsService.h"
@@ -147,4 +148,43 @@ TEST(RagdollController, FewerCollidersThanBodiesReadsNothingOutOfRangeAndIsRepor
                   "ragdollRoot 'Teen/Hips' holds 3 limb rigid bodies and 1 colliders; each "
                   "limb needs one of each, paired in the same order"});
     EXPECT_TRUE(RagdollController::Check(*Character(2, 2).controller).empty());
+}
+
+// The trigger goes off for the runner only, and topples the character about its feet: each
+// limb moves with the hit plus the topple for its height, and turns with the matching spin.
+TEST(RagdollTrigger, TheRunnerTopplesTheCharacterAboutItsFeet) {
+    Character c(3, 3);
+    auto& trigger = c.controller->gameObject().AddComponent<Gameplay::RagdollTrigger>();
+    trigger.ragdoll = c.controller;
+    trigger.hitVelocity = {0, 1, 0};
+    trigger.toppleVelocity = {1, 0, 2};
+    c.capsule->SetTrigger(true);
+    auto walker = [&](const char* name, float x) -> GameObject& {
+        GameObject& o = c.world.CreateObject(name);
+        o.transform().SetPosition({x, 1, -3});
+        o.AddComponent<BoxCollider>().isTrigger = true;
+        return o;
+    };
+    GameObject& cone = walker("Cone", 0);
+    GameObject& runner = walker("Runner", 3);
+    for (int i = 0; i < 40; ++i) {
+        cone.transform().SetPosition({0, 1, -3 + i * 0.1f});
+        c.Run(1);
+    }
+    EXPECT_FALSE(c.controller->IsRagdoll()) << "set off by something not named Runner";
+    runner.transform().SetPosition({0, 1, -3});
+    for (int i = 0; i < 40 && !c.controller->IsRagdoll(); ++i) {
+        runner.transform().SetPosition({0, 1, -3 + i * 0.1f});
+        c.Run(1);
+    }
+    ASSERT_TRUE(c.controller->IsRagdoll());
+    for (int i = 0; i < 3; ++i) {
+        const Rigidbody& limb = *c.controller->limbRigidbodies[static_cast<std::size_t>(i)];
+        const float height = 0.6f * static_cast<float>(i + 1);
+        const Vector3 v = limb.velocity();
+        EXPECT_NEAR(v.x, height, 1e-4f) << limb.gameObject().name();
+        EXPECT_NEAR(v.y, 1, 1e-4f) << limb.gameObject().name();
+        EXPECT_NEAR(v.z, 2 * height, 1e-4f) << limb.gameObject().name();
+        EXPECT_EQ(limb.angularVelocity(), (Vector3{2, 0, -1})) << limb.gameObject().name();
+    }
 }
