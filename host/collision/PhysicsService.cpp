@@ -96,7 +96,8 @@ Collider* PhysicsService::Lookup(Physics::ColliderId id) const {
 void PhysicsService::PhysicsPhase(World& world) {
     // Colliders follow their objects; simulated bodies are moved by the step and their
     // objects follow them.
-    std::vector<Collider*> simulated;
+    std::vector<Collider*>& simulated = simulated_;
+    simulated.clear();
     for (Collider* c : order_) {
         const Physics::Pose now = PoseOf(c->transform());
         Rigidbody* body = c->body_;

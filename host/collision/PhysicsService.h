@@ -67,8 +67,9 @@ private:
     float fixedDeltaTime_ = kDefaultFixedDeltaTime;
     double carried_ = 0;  // scaled time not yet stepped
     int lastFrameSteps_ = 0;
-    std::vector<Collider*> slots_;  // by collider id index
-    std::vector<Collider*> order_;  // registration order, for deterministic syncing
+    std::vector<Collider*> slots_;      // by collider id index
+    std::vector<Collider*> order_;      // registration order, for deterministic syncing
+    std::vector<Collider*> simulated_;  // this frame's simulated bodies, kept for its buffer
     std::vector<Physics::TriggerEnter> enters_;
 };
 

@@ -96,8 +96,11 @@ std::vector<std::uint32_t>& GridBroadphase::CellAt(std::uint64_t key) {
     lists_[i] = static_cast<std::uint32_t>(cells_.size());
     cellKeys_.push_back(key);
     listedEmpty_.push_back(0);
-    // Room for a crowded cell from the start, as its storage passes from cell to cell.
+    // Room for a crowded cell from the start, as its storage passes from cell to cell, and for
+    // every cell to empty in one frame.
     cells_.emplace_back().reserve(kCellRoom);
+    if (emptied_.capacity() < cells_.size())
+        emptied_.reserve(2 * cells_.size());
     return cells_.back();
 }
 

@@ -50,8 +50,10 @@ ColliderId PhysicsScene::AddCollider(const ColliderDesc& desc) {
     } else {
         index = static_cast<std::uint32_t>(impl_->slots.size());
         impl_->slots.emplace_back();
-        // Room for every collider to move in one frame, made now rather than in a later frame.
+        // Room for every collider to move in one frame, or to come near a simulated body as a
+        // guest, made now rather than in a later frame.
         impl_->dirty.reserve(impl_->slots.size());
+        impl_->guests.reserve(impl_->slots.size());
     }
     Impl::Slot& slot = impl_->slots[index];
     ++slot.generation;

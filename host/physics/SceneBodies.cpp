@@ -205,7 +205,6 @@ void PhysicsScene::Step(float dt) {
         for (ColliderId id : s.forced)
             takeForce(id);
         s.forced.clear();
-        s.disturbed.clear();
         s.drowsyCount = 0;
         s.stepsSkipped = true;
         return;
@@ -223,7 +222,6 @@ void PhysicsScene::Step(float dt) {
         s.stepsSkipped = false;
     }
     s.Flush();
-    s.WakeDisturbed();
     for (ColliderId id : s.forced) {
         if (auto force = takeForce(id)) {
             btRigidBody* rigid = s.Get(id).Rigid();

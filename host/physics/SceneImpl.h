@@ -113,10 +113,9 @@ struct PhysicsScene::Impl {
     void ApplyMass(ColliderRecord& record);
     void ApplyGravity(ColliderRecord& record);
     void MarkDirty(ColliderRecord& record, ColliderId id);
-    // A solid collider appeared, moved, changed or went at `box`: bodies asleep near it wake
-    // at the next step, as Bullet wakes them only for a moving body it already touches.
+    // A solid collider appears, moves, changes or goes where it now stands: the bodies resting
+    // near it wake, as Bullet wakes them only for a moving body it already touches.
     void Disturb(const ColliderRecord& record);
-    void WakeDisturbed();
     // Brings the record's entry in `query` up to date; after any change of its frame, shape,
     // layer or trigger flag.
     void SyncQuery(const ColliderRecord& record);
@@ -154,7 +153,6 @@ struct PhysicsScene::Impl {
     std::vector<ColliderId> forced;  // bodies with a force waiting for the next step
     std::vector<ColliderId> guests;
     std::uint64_t stepCount = 0;
-    std::vector<Aabb> disturbed;  // since the last step
     // Simulated bodies asleep, or resting long enough to fall asleep, after the last step.
     std::size_t drowsyCount = 0;
 

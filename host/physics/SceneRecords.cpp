@@ -312,23 +312,19 @@ void PhysicsScene::Impl::ApplyGravity(ColliderRecord& record) {
 
 void PhysicsScene::Impl::Disturb(const ColliderRecord& record) {
     // Only a body that rests (asleep, or still long enough to fall asleep in the next step)
-    // needs waking; with none, nothing is kept.
-    if (drowsyCount > 0)
-        disturbed.push_back(BoxOf(record));
-}
-
-void PhysicsScene::Impl::WakeDisturbed() {
-    for (Aabb box : disturbed) {
-        box.min -= Vector3{kGuestReach, kGuestReach, kGuestReach};
-        box.max += Vector3{kGuestReach, kGuestReach, kGuestReach};
-        grid.Query(box, [&](std::uint32_t other) {
-            ColliderRecord& near = AtSlot(static_cast<int>(other));
-            // Also an awake one: activating restarts its count towards sleep.
-            if (near.IsLiveSimulated() && near.inBullet)
-                near.object->activate(true);
-        });
-    }
-    disturbed.clear();
+    // needs waking. Resting bodies stand where the grid has them, within the margin.
+    if (drowsyCount == 0)
+        return;
+    Aabb box = BoxOf(record);
+    box.min -= Vector3{kGuestReach, kGuestReach, kGuestReach};
+    box.max += Vector3{kGuestReach, kGuestReach, kGuestReach};
+    grid.Query(box, [&](std::uint32_t other) {
+        // A collider being added is in the grid before its slot holds it.
+        const ColliderRecord* near = slots[other].record.get();
+        // Also an awake one: activating restarts its count towards sleep.
+        if (near && near != &record && near->IsLiveSimulated() && near->inBullet)
+            near->object->activate(true);
+    });
 }
 
 void PhysicsScene::Impl::MarkDirty(ColliderRecord& record, ColliderId id) {
