@@ -128,8 +128,18 @@ void BM_Rays(benchmark::State& state) {
         state.SkipWithError("a cone over the track found no ground");
 }
 
+// What a level load costs the backend before its first collider: Bullet's world with its
+// collision configuration's pools.
+void BM_NewScene(benchmark::State& state) {
+    for (auto _ : state) {
+        PhysicsScene scene;
+        benchmark::DoNotOptimize(scene);
+    }
+}
+
 }  // namespace
 
+BENCHMARK(BM_NewScene)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Frame)->Arg(200)->Arg(2000)->Arg(20000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FrameWithSimulatedBodies)
     ->Arg(200)

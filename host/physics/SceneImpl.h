@@ -88,6 +88,12 @@ struct QueryShape {
     bool isTrigger = false;
 };
 
+// Bullet's collision pools sized for what a level simulates: a few dozen bodies (fallen
+// cones, a ragdoll, thrown crates) and the contacts between them and their guests. Bullet's
+// own default of 4,096 each costs megabytes to lay out at every scene; past the pools it
+// takes each contact from the heap, so a crowded scene still works.
+btDefaultCollisionConstructionInfo CollisionPools();
+
 struct PhysicsScene::Impl {
     Impl();
     ~Impl();
@@ -136,7 +142,7 @@ struct PhysicsScene::Impl {
         std::unique_ptr<ColliderRecord> record;
     };
 
-    btDefaultCollisionConfiguration configuration;
+    btDefaultCollisionConfiguration configuration{CollisionPools()};
     StepDispatcher dispatcher{&configuration};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;

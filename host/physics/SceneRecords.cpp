@@ -29,6 +29,13 @@ constexpr float kSleepSpin = 0.1f;
 
 }  // namespace
 
+btDefaultCollisionConstructionInfo CollisionPools() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 256;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+    return info;
+}
+
 PhysicsScene::Impl::Impl() {
     world.setGravity(ToBt(gravity));
     world.setForceUpdateAllAabbs(false);
