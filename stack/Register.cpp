@@ -4,6 +4,7 @@
 #include "stack/PriceDisplay.h"
 #include "stack/PriceEffect.h"
 #include "stack/PriceEffectSpawner.h"
+#include "stack/StackCamera.h"
 #include "stack/StackedLook.h"
 
 namespace Vintrel::Modules {
@@ -13,6 +14,7 @@ void Register_stack(Host::ComponentRegistry& registry) {
         "Vintrel.Gameplay.Pilewind.CollectiblesManager");
     registry.Add<Gameplay::Pilewind::Collectible>("Vintrel.Gameplay.Pilewind.Collectible");
     registry.Add<Gameplay::Pilewind::StackedLook>("Vintrel.Gameplay.Pilewind.StackedLook");
+    registry.Add<Gameplay::Pilewind::StackCamera>("Vintrel.Gameplay.Pilewind.StackCamera");
     registry.Add<PriceEffectSpawner>("PriceEffectSpawner");
     registry.Add<PriceEffect>("PriceEffect");
     registry.Add<PriceDisplay>("PriceDisplay");

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/Autopilot.h"
 #include "app/GameSession.h"
 #include "effects/SwipeHint.h"
 #include "finish/ScoreTowerController.h"
@@ -372,6 +373,55 @@ TEST(Content, SteeringIntoAGapFailsEveryLevelAndRetryPlaysItAgain) {
         EXPECT_FALSE(again.IsGameStarted());
         EXPECT_FLOAT_EQ(level.Only<PlayerMovement>().transform().position().z, startZ);
         EXPECT_FALSE(level.Only<UIManager>().failUI->activeSelf());
+    }
+}
+
+// However long the stack grows, the camera keeps all of it in frame until the finish: each
+// level played by the autopilot, and again by a player who, while twenty cones or more are
+// stacked, sweeps from one edge of the lane to the other and back as fast as a flick goes (the
+// run may end off a bridge); every stacked cone must project onto a phone's upright screen at
+// every frame.
+TEST(Content, TheWholeStackStaysInFrameThroughARun) {
+    for (const bool sweeping : {false, true}) {
+        for (int index : LevelIndices()) {
+            SCOPED_TRACE("build index " + std::to_string(index) + (sweeping ? ", sweeping" : ""));
+            Level level(index);
+            Host::InputService& input = *level.world().FindService<Host::InputService>();
+            App::Autopilot autopilot(level.world());
+            input.SetSource(&autopilot);
+            auto& gameplay = level.Only<GameplayManager>();
+            auto& stack = level.Only<CollectiblesManager>();
+            const float w = static_cast<float>(input.screenWidth());
+            const float h = static_cast<float>(input.screenHeight());
+            int longest = 0, sweeps = 0, outOfFrame = 0;
+            std::string first;
+            for (int frame = 0;
+                 frame < 60 * 70 && !gameplay.IsLevelFinished() && !gameplay.IsGameEnded();
+                 ++frame) {
+                if (sweeping && stack.CountCollectibles() >= 20 && frame % 40 == 0) {
+                    input.SetSource(&level.input());
+                    const float from = sweeps++ % 2 ? 100 : 980;
+                    level.input().PushSlide(0, {from, 300}, {1080 - from, 300}, 40);
+                }
+                level.Step(1);
+                const Host::Camera& camera = *Host::Camera::Main(level.world());
+                longest = std::max(longest, stack.CountCollectibles());
+                for (Collectible* cone : level.world().FindObjectsOfType<Collectible>()) {
+                    if (!stack.IsCollectibleStacked(*cone))
+                        continue;
+                    const Vector3 p = camera.WorldToScreenPoint(cone->transform().position(), w, h);
+                    if (p.z > 0 && p.x >= 0 && p.x <= w && p.y >= 0 && p.y <= h)
+                        continue;
+                    if (outOfFrame++ == 0)
+                        first = cone->gameObject().name() + " at frame " + std::to_string(frame) +
+                                ", screen x " + std::to_string(p.x);
+                }
+            }
+            input.SetSource(&level.input());
+            EXPECT_GE(longest, 20);
+            EXPECT_TRUE(!sweeping || sweeps >= 1);
+            EXPECT_EQ(outOfFrame, 0) << "first: " << first;
+        }
     }
 }
 
