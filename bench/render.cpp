@@ -1,5 +1,6 @@
 // Frame time of the renderer on a typical busy frame: 200 cones on the track in view, the track,
-// a few labels, particles and interface texts, at the phone-sized 540 x 960.
+// a few outlined labels (the price popups), particles and interface texts (the price outlined on
+// its backing, as the game's interface draws it), at the phone-sized 540 x 960.
 // Needs a display; on a server run it under a virtual one:
 //   xvfb-run -a -s "-screen 0 1280x1024x24" build/bench/bench_render [--samples=N]
 //            [--screenshot=frame.png]
@@ -55,9 +56,19 @@ DrawList BusyFrame() {
     list.lines.push_back({{{4, 0.05f, 0}, {4, 0.05f, 60}}, 0.15f, {0.3f, 0.6f, 0.95f, 1}});
     list.labels.push_back({"+$5", {0, 2, 5}, 0.8f, {0.2f, 0.75f, 0.3f, 1}, true, true});
     list.labels.push_back({"x2", {2, 1.5f, 12}, 1.2f, {0.95f, 0.3f, 0.4f, 1}});
-    list.canvas.push_back(CanvasItem::Image({340, 1700, 400, 140}, {1, 1, 1, 0.85f}));
-    CanvasItem price = CanvasItem::Text({340, 1700, 400, 140}, "$1", 110, {0.15f, 0.2f, 0.3f, 1});
+    for (int i = 0; i < 8; ++i) {
+        const float t = static_cast<float>(i);
+        list.labels.push_back({"$-1", {-2.1f + 0.6f * t, 2 + 0.25f * t, 9}, 0.5f, {1, 0, 0, 1}});
+    }
+    for (WorldText& label : list.labels) {
+        label.outlineWidth = 0.06f;
+        label.outlineColor = {0.04f, 0.05f, 0.12f, 1};
+    }
+    list.canvas.push_back(CanvasItem::Image({340, 1700, 400, 140}, {0.11f, 0.14f, 0.25f, 1}));
+    CanvasItem price = CanvasItem::Text({340, 1700, 400, 140}, "$1", 110, {0.36f, 0.94f, 0.56f, 1});
     price.bold = true;
+    price.outlineWidth = 5;
+    price.outlineColor = {0.04f, 0.05f, 0.12f, 1};
     list.canvas.push_back(price);
     list.canvas.push_back(CanvasItem::Text({40, 1780, 300, 100}, "Level 3", 64,
                                            {0.15f, 0.2f, 0.3f, 1}, HorizontalAlign::Left));

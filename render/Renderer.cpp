@@ -66,12 +66,19 @@ Renderer::Renderer(const RendererOptions& options)
     KeepFreedHeap();
     litProgram_ = BuildProgram("lit", Shaders::kLitVertex, Shaders::kLitFragment);
     flatProgram_ = BuildProgram("flat", Shaders::kFlatVertex, Shaders::kFlatFragment);
+    outlineProgram_ =
+        BuildProgram("outlined glyph", Shaders::kFlatVertex, Shaders::kOutlinedGlyphFragment);
     const auto lit = [&](const char* n) { return glGetUniformLocation(litProgram_, n); };
     const auto flat = [&](const char* n) { return glGetUniformLocation(flatProgram_, n); };
-    u_ = {lit("uViewProjection"),  lit("uTexture"),  lit("uHasTexture"),     lit("uToLight"),
-          lit("uLightColor"),      lit("uAmbient"),  lit("uCameraPosition"), lit("uFog"),
-          flat("uViewProjection"), flat("uTexture"), flat("uMode"),          flat("uOutlineColor"),
-          flat("uOutlineStep")};
+    const auto outline = [&](const char* n) { return glGetUniformLocation(outlineProgram_, n); };
+    u_ = {lit("uViewProjection"),  lit("uTexture"),
+          lit("uHasTexture"),      lit("uToLight"),
+          lit("uLightColor"),      lit("uAmbient"),
+          lit("uCameraPosition"),  lit("uFog"),
+          flat("uViewProjection"), flat("uTexture"),
+          flat("uMode"),           outline("uViewProjection"),
+          outline("uTexture"),     outline("uOutlineColor"),
+          outline("uOutlineStep")};
     regularAtlas_ = UploadAtlas(regular_);
     boldAtlas_ = UploadAtlas(bold_);
 
@@ -115,6 +122,7 @@ Renderer::~Renderer() {
     }
     glDeleteProgram(litProgram_);
     glDeleteProgram(flatProgram_);
+    glDeleteProgram(outlineProgram_);
 }
 
 MeshHandle Renderer::UploadMesh(const MeshData& mesh) {
@@ -353,11 +361,13 @@ void Renderer::AddText(Font& font, GLuint atlas, const TextBlock& block, Vector3
     const float w =
         texelsPerUnit > 0 ? std::min(outlineWidth, kMaxOutlineTexels / texelsPerUnit) : 0;
     outlineColor_ = outlineColor;
+    // Atlas texels are square: the same step across and down, in texture coordinates.
+    outlineStep_ = {w * texelsPerUnit / static_cast<float>(font.AtlasWidth()),
+                    w * texelsPerUnit / static_cast<float>(font.AtlasHeight())};
     for (const GlyphQuad& q : glyphs_) {
         // Texture coordinates per layout unit, signed as the quad's corners map to the atlas.
         const float du = q.x1 > q.x0 ? (q.u1 - q.u0) / (q.x1 - q.x0) : 0;
         const float dv = q.y1 > q.y0 ? (q.v1 - q.v0) / (q.y1 - q.y0) : 0;
-        outlineStep_ = {std::abs(du) * w, std::abs(dv) * w};
         AddQuad(origin + ax * (q.x0 - w) + ay * (q.y0 - w), ax * (q.x1 - q.x0 + 2 * w),
                 ay * (q.y1 - q.y0 + 2 * w), {q.u0 - du * w, q.v0 - dv * w},
                 {q.u1 + du * w, q.v1 + dv * w}, c, atlas, kOutlinedGlyphs, depthTest);
@@ -452,9 +462,13 @@ void Renderer::BuildCanvasBatches(const DrawList& list) {
 void Renderer::FlushFlat(const float* viewProjection) {
     if (batches_.empty())
         return;
+    glUseProgram(outlineProgram_);
+    glUniformMatrix4fv(u_.outlineViewProjection, 1, GL_FALSE, viewProjection);
+    glUniform1i(u_.outlineTexture, 0);
     glUseProgram(flatProgram_);
     glUniformMatrix4fv(u_.flatViewProjection, 1, GL_FALSE, viewProjection);
     glUniform1i(u_.flatTexture, 0);
+    GLuint program = flatProgram_;
     glBindVertexArray(flatArray_);
     glBindBuffer(GL_ARRAY_BUFFER, flatBuffer_);
     const auto bytes = static_cast<GLsizeiptr>(flat_.size() * sizeof(FlatVertex));
@@ -479,11 +493,17 @@ void Renderer::FlushFlat(const float* viewProjection) {
         } else {
             glDisable(GL_SCISSOR_TEST);
         }
-        glUniform1i(u_.flatMode, b.mode);
+        const GLuint wanted = b.mode == kOutlinedGlyphs ? outlineProgram_ : flatProgram_;
+        if (wanted != program) {
+            program = wanted;
+            glUseProgram(program);
+        }
         if (b.mode == kOutlinedGlyphs) {
-            glUniform4f(u_.flatOutlineColor, b.outlineColor.r, b.outlineColor.g, b.outlineColor.b,
+            glUniform4f(u_.outlineColor, b.outlineColor.r, b.outlineColor.g, b.outlineColor.b,
                         b.outlineColor.a);
-            glUniform2f(u_.flatOutlineStep, b.outlineStep.x, b.outlineStep.y);
+            glUniform2f(u_.outlineStep, b.outlineStep.x, b.outlineStep.y);
+        } else {
+            glUniform1i(u_.flatMode, b.mode);
         }
         glBindTexture(GL_TEXTURE_2D, b.texture);
         glDrawArrays(GL_TRIANGLES, b.first, b.count);

@@ -112,7 +112,7 @@ private:
 
     Font regular_, bold_;
     GLuint regularAtlas_ = 0, boldAtlas_ = 0;
-    GLuint litProgram_ = 0, flatProgram_ = 0;
+    GLuint litProgram_ = 0, flatProgram_ = 0, outlineProgram_ = 0;
     GLuint flatArray_ = 0, flatBuffer_ = 0;
     std::size_t flatCapacity_ = 0;  // vertices the buffer holds
     std::vector<RunSlot> slots_;
@@ -135,7 +135,8 @@ private:
     struct Uniforms {
         GLint viewProjection, texture, hasTexture, toLight, lightColor, ambient, cameraPosition,
             fog;
-        GLint flatViewProjection, flatTexture, flatMode, flatOutlineColor, flatOutlineStep;
+        GLint flatViewProjection, flatTexture, flatMode;
+        GLint outlineViewProjection, outlineTexture, outlineColor, outlineStep;
     } u_{};
 };
 

@@ -62,9 +62,7 @@ void main() {
 )";
 
 // Everything unlit: line ribbons, particles, text and the interface. uMode: 0 vertex colour,
-// 1 colour times an RGBA texture, 2 colour with a glyph atlas as coverage, 3 a round dot, 4 a
-// glyph with a rim of uOutlineColor: coverage grown by uOutlineStep (atlas coordinates) in
-// sixteen directions at two radii, the fill laid over it in the same layer.
+// 1 colour times an RGBA texture, 2 colour with a glyph atlas as coverage, 3 a round dot.
 inline constexpr const char* kFlatVertex = R"(#version 300 es
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec2 aUv;
@@ -85,25 +83,10 @@ in vec2 vUv;
 in vec4 vColor;
 uniform sampler2D uTexture;
 uniform int uMode;
-uniform vec4 uOutlineColor;
-uniform vec2 uOutlineStep;
 out vec4 fragColor;
 void main() {
     vec4 c = vColor;
-    if (uMode == 4) {
-        float fill = texture(uTexture, vUv).r;
-        float rim = fill;
-        for (int i = 0; i < 8; ++i) {
-            float a = float(i) * 0.785398;
-            vec2 d = vec2(cos(a), sin(a)) * uOutlineStep;
-            rim = max(rim, texture(uTexture, vUv + d).r);
-            rim = max(rim, texture(uTexture, vUv + 0.5 * d).r);
-        }
-        float rimAlpha = rim * uOutlineColor.a;
-        float alpha = fill + (1.0 - fill) * rimAlpha;
-        vec3 rgb = (fill * c.rgb + (1.0 - fill) * rimAlpha * uOutlineColor.rgb) / max(alpha, 0.001);
-        c = vec4(rgb, c.a * alpha);
-    } else if (uMode == 1) {
+    if (uMode == 1) {
         c *= texture(uTexture, vUv);
     } else if (uMode == 2) {
         c.a *= texture(uTexture, vUv).r;
@@ -113,6 +96,35 @@ void main() {
     }
     if (c.a <= 0.004) discard;
     fragColor = c;
+}
+)";
+
+// Outlined glyphs, with the flat vertex shader: a rim of uOutlineColor where the glyph's
+// coverage, grown by uOutlineStep (atlas coordinates) in eight directions at two radii, reaches,
+// and the fill laid over it in the same layer. A program of its own, since a software driver
+// pays for the sixteen look-ups on every fragment of a shader that has them in any branch.
+inline constexpr const char* kOutlinedGlyphFragment = R"(#version 300 es
+precision mediump float;
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTexture;
+uniform vec4 uOutlineColor;
+uniform vec2 uOutlineStep;
+out vec4 fragColor;
+void main() {
+    float fill = texture(uTexture, vUv).r;
+    float rim = fill;
+    for (int i = 0; i < 8; ++i) {
+        float a = float(i) * 0.785398;
+        vec2 d = vec2(cos(a), sin(a)) * uOutlineStep;
+        rim = max(rim, texture(uTexture, vUv + d).r);
+        rim = max(rim, texture(uTexture, vUv + 0.5 * d).r);
+    }
+    float rimAlpha = rim * uOutlineColor.a;
+    float alpha = fill + (1.0 - fill) * rimAlpha;
+    vec3 rgb = (fill * vColor.rgb + (1.0 - fill) * rimAlpha * uOutlineColor.rgb) / max(alpha, 0.001);
+    if (vColor.a * alpha <= 0.004) discard;
+    fragColor = vec4(rgb, vColor.a * alpha);
 }
 )";
 
