@@ -3,6 +3,8 @@
 #include "host/Description.h"
 #include "host/World.h"
 #include "host/media/Animator.h"
+#include "host/media/AnimatorController.h"
+#include "host/media/AudioClip.h"
 #include "host/media/AudioService.h"
 #include "host/media/AudioSource.h"
 #include "host/media/Camera.h"
@@ -10,10 +12,14 @@
 #include "host/media/HapticsService.h"
 #include "host/media/LineRenderer.h"
 #include "host/media/Material.h"
+#include "host/media/Mesh.h"
 #include "host/media/MeshFilter.h"
 #include "host/media/MeshRenderer.h"
 #include "host/media/MethodDispatcher.h"
 #include "host/media/ParticleSystem.h"
+#include "host/media/Sprite.h"
+#include "host/platform/Files.h"
+#include "host/scenefile/AssetStore.h"
 
 namespace Vintrel::Host {
 
@@ -28,29 +34,26 @@ void RegisterMediaComponents(ComponentRegistry& registry) {
     registry.Add<CameraFollow>("Vintrel.Host.Media.CameraFollow");
 }
 
-std::vector<MediaAssetLoader> MediaAssetLoaders() {
-    return {
-        {".obj",
-         [](const std::string& p, std::string_view b) -> std::unique_ptr<Asset> {
-             return Mesh::Load(p, b);
-         }},
-        {".material",
-         [](const std::string& p, std::string_view b) -> std::unique_ptr<Asset> {
-             return Material::Load(p, b);
-         }},
-        {".png",
-         [](const std::string& p, std::string_view b) -> std::unique_ptr<Asset> {
-             return Sprite::Load(p, b);
-         }},
-        {".wav",
-         [](const std::string& p, std::string_view b) -> std::unique_ptr<Asset> {
-             return AudioClip::Load(p, b);
-         }},
-        {".controller",
-         [](const std::string& p, std::string_view b) -> std::unique_ptr<Asset> {
-             return AnimatorController::Load(p, b);
-         }},
-    };
+namespace {
+template <class T>
+void AddFileLoader(AssetStore& store, AssetKind kind) {
+    store.AddLoader<T>(
+        [](const AssetSource& source) { return T::Load(source.path, ReadFile(source.file)); });
+    store.AddKind<T>(std::move(kind));
+}
+}  // namespace
+
+void AddMediaAssetLoaders(AssetStore& store) {
+    store.AddLoader<Mesh>([](const AssetSource& source) {
+        if (!source.builtinName.empty())
+            return Mesh::Builtin(source.path);
+        return Mesh::Load(source.path, ReadFile(source.file));
+    });
+    store.AddKind<Mesh>({"a mesh", {".obj"}, ""});
+    AddFileLoader<Material>(store, {"a material", {".material"}, ""});
+    AddFileLoader<AnimatorController>(store, {"an animation controller", {".controller"}, ""});
+    AddFileLoader<Sprite>(store, {"a sprite", {".png"}, std::string("\x89PNG\r\n\x1a\n", 8)});
+    AddFileLoader<AudioClip>(store, {"a sound", {".wav"}, "RIFF"});
 }
 
 void AddMediaServices(World& world, const ComponentRegistry& registry) {

@@ -2,28 +2,17 @@
 // The data-side components (camera, meshes, renderers, particles, audio, animation), registered
 // under "Vintrel.Host.Media.<Type>", and the loaders of the media assets for the asset store.
 
-#include <functional>
-#include <memory>
-#include <string>
-#include <string_view>
-#include <vector>
-
 namespace Vintrel::Host {
 
-class Asset;
+class AssetStore;
 class ComponentRegistry;
 class World;
 
 void RegisterMediaComponents(ComponentRegistry& registry);
 
-// Loads one asset from a file's path and bytes; throws std::runtime_error naming the path.
-using AssetLoader =
-    std::function<std::unique_ptr<Asset>(const std::string& path, std::string_view bytes)>;
-struct MediaAssetLoader {
-    std::string extension;  // with the dot: ".obj", ".material", ".png", ".wav", ".controller"
-    AssetLoader load;
-};
-std::vector<MediaAssetLoader> MediaAssetLoaders();
+// The loaders of the media assets (meshes, materials, sprites, sounds, animation controllers)
+// and the kinds of file each is read from, so that a field given another kind says so.
+void AddMediaAssetLoaders(AssetStore& store);
 
 // Adds the audio queue, the haptics record and the method dispatcher that animation events
 // use, unless the world has them already.

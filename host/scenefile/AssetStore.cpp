@@ -1,5 +1,9 @@
 #include "host/scenefile/AssetStore.h"
 
+#include <algorithm>
+#include <fstream>
+
+#include "host/TypeName.h"
 #include "host/platform/Files.h"
 #include "host/scenefile/ContentLimits.h"
 #include "host/scenefile/FieldValues.h"
@@ -9,6 +13,23 @@ namespace Vintrel::Host {
 namespace {
 
 constexpr std::string_view kBuiltin = "builtin:";
+
+std::string Extension(std::string_view path) {
+    return std::filesystem::path(path).extension().string();
+}
+
+bool Has(const std::vector<std::string>& list, const std::string& item) {
+    return std::find(list.begin(), list.end(), item) != list.end();
+}
+
+// The first bytes of the file; "" when it cannot be read.
+std::string Head(const std::filesystem::path& file, std::size_t n) {
+    std::ifstream in(file, std::ios::binary);
+    std::string head(n, '\0');
+    in.read(head.data(), static_cast<std::streamsize>(n));
+    head.resize(static_cast<std::size_t>(in.gcount()));
+    return head;
+}
 
 }  // namespace
 
@@ -29,6 +50,8 @@ Asset& AssetStore::Load(std::string_view pathView, std::type_index wanted,
     const std::string path(pathView);
     auto it = assets_.find(path);
     if (it == assets_.end()) {
+        if (std::string why = WrongKind(path, wanted); !why.empty())
+            throw WrongAssetKind(std::move(why));
         if (loading_.contains(path))
             throw SceneFileError({Display(path) + ": the asset refers to itself"});
         loading_.insert(path);
@@ -44,8 +67,16 @@ Asset& AssetStore::Load(std::string_view pathView, std::type_index wanted,
         it = assets_.emplace(path, std::move(loaded)).first;
     }
     if (accepts && !accepts(it->second.get())) {
-        throw SceneFileError({Display(path) + ": the asset is not of the type the field wants (" +
-                              std::string(wanted.name()) + ")"});
+        if (std::string why = WrongKind(path, wanted); !why.empty())
+            throw WrongAssetKind(std::move(why));
+        const Asset& got = *it->second;
+        std::string is = KindOf(path);
+        if (auto k = kinds_.find(std::type_index(typeid(got))); k != kinds_.end())
+            is = k->second.noun;
+        else if (const AssetTypeDesc* t = registry_.FindAsset(std::type_index(typeid(got))))
+            is = "a data asset of type \"" + t->name + "\"";
+        throw WrongAssetKind("'" + path + "' is " + is + "; the field expects " +
+                             KindWanted(wanted));
     }
     return *it->second;
 }
@@ -129,10 +160,81 @@ std::unique_ptr<Asset> AssetStore::LoadDataAsset(const std::string& path) {
     return asset;
 }
 
+std::string AssetStore::KindOf(std::string_view path) const {
+    if (path.starts_with(kBuiltin))
+        return "a built-in asset";
+    const std::string extension = Extension(path);
+    if (extension == ".json") {
+        const std::filesystem::path file = contentRoot_ / path;
+        try {
+            std::string error;
+            if (FileExists(file) && !ContentFileTooLarge(file)) {
+                if (const std::optional<Json> doc = ParseJson(ReadFile(file), error))
+                    return ContentKindOf(*doc);
+            }
+        } catch (const std::exception&) {
+            // Unreadable: said as a JSON file; loading it says why.
+        }
+        return "a JSON file";
+    }
+    for (const auto& [type, kind] : kinds_) {
+        if (Has(kind.extensions, extension))
+            return kind.noun + " (" + extension + ")";
+    }
+    return extension.empty() ? "a file without an extension" : "a '" + extension + "' file";
+}
+
+std::string AssetStore::KindWanted(std::type_index wanted) const {
+    if (auto k = kinds_.find(wanted); k != kinds_.end()) {
+        std::string extensions;
+        for (const std::string& e : k->second.extensions)
+            extensions += (extensions.empty() ? "" : " or ") + e;
+        return k->second.noun + " (" + extensions + ")";
+    }
+    if (const AssetTypeDesc* t = registry_.FindAsset(wanted))
+        return "a data asset of type \"" + t->name + "\" (.json)";
+    return "a '" + ReadableTypeName(wanted) + "'";
+}
+
+std::string AssetStore::WrongKind(std::string_view path, std::type_index wanted) const {
+    if (path.starts_with(kBuiltin))
+        return "";
+    const auto mismatch = [&](const std::string& is) {
+        return "'" + std::string(path) + "' " + is + "; the field expects " + KindWanted(wanted);
+    };
+    const std::string extension = Extension(path);
+    const auto k = kinds_.find(wanted);
+    if (k == kinds_.end()) {
+        if (registry_.FindAsset(wanted) && extension != ".json")
+            return mismatch("is " + KindOf(path));
+        return "";
+    }
+    const AssetKind& kind = k->second;
+    if (!Has(kind.extensions, extension))
+        return mismatch("is " + KindOf(path));
+    if (kind.signature.empty())
+        return "";
+    // Named right: the first bytes tell a file of another kind under that name.
+    const std::string head = Head(contentRoot_ / path, 16);
+    if (head.empty() || head.starts_with(kind.signature))
+        return "";  // a missing or short file: the loader says what is wrong
+    for (const auto& [type, other] : kinds_) {
+        if (!other.signature.empty() && head.starts_with(other.signature))
+            return mismatch("holds " + other.noun + " (it starts as a " + other.extensions.front() +
+                            " file does)");
+    }
+    if (const std::size_t first = head.find_first_not_of(" \t\r\n");
+        first != std::string::npos && head[first] == '{')
+        return mismatch("holds JSON text");
+    return "";
+}
+
 std::string AssetStore::Check(std::string_view path, const TypeDesc& type) {
     try {
         Load(path, type.target, type.accepts);
         return "";
+    } catch (const WrongAssetKind& e) {
+        return e.messages().front();
     } catch (const SceneFileError& e) {
         const auto& m = e.messages();
         std::string why = "asset '" + std::string(path) + "' did not load: " + m.front();

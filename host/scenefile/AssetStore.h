@@ -27,6 +27,21 @@ namespace Vintrel::Host {
 
 class AssetStore;
 
+// The kind of file an asset type is read from, so that a field given a file of another kind
+// says so by name ("'sprites/coin.png' is a sprite (.png); the field expects a sound (.wav)").
+struct AssetKind {
+    std::string noun;                     // "a sound"
+    std::vector<std::string> extensions;  // with the dot: ".wav"
+    std::string signature;                // the bytes every such file starts with, or ""
+};
+
+// A field given a file of the wrong kind; the message names the path, what the file is and
+// what the field expects, without a file prefix.
+class WrongAssetKind : public SceneFileError {
+public:
+    explicit WrongAssetKind(std::string message) : SceneFileError({std::move(message)}) {}
+};
+
 // What a loader is asked to load.
 struct AssetSource {
     std::string path;            // as referenced: "sprites/cone.png" or "builtin:cone"
@@ -58,8 +73,16 @@ public:
         extensionLoaders_[std::move(extension)] = Wrap(std::move(load));
     }
 
+    // The kind of file assets of type T come from (a data asset type's is its registered name
+    // and ".json" without this).
+    template <class T>
+    void AddKind(AssetKind kind) {
+        static_assert(std::is_base_of_v<Asset, T>);
+        kinds_[std::type_index(typeid(T))] = std::move(kind);
+    }
+
     // The asset at `path`, loading it on first use. Throws SceneFileError with every message
-    // when it cannot be loaded or is not a T.
+    // when it cannot be loaded, WrongAssetKind when the file or the asset is not a T.
     template <class T>
     Ref<T> Load(std::string_view path) {
         Asset& a = Load(path, std::type_index(typeid(T)),
@@ -74,6 +97,18 @@ public:
     // Every message of a data asset file (empty when it is good): its fields, then the content
     // rules of its type (AssetTypeDesc::check). Loads it when its fields are good.
     std::vector<std::string> CheckFile(std::string_view path);
+
+    // What the file at `path` is, by its extension and, for a JSON file, its top-level keys:
+    // "a sprite (.png)", "a scene", "a template", "a data asset of type \"Store.Item\"", "a
+    // '.txt' file".
+    std::string KindOf(std::string_view path) const;
+    // What a field of asset type `wanted` takes: "a sound (.wav)", "a data asset of type
+    // \"Store.Item\" (.json)".
+    std::string KindWanted(std::type_index wanted) const;
+    // "" when the file at `path` may hold an asset of type `wanted` (or nothing is known about
+    // the type), else the WrongAssetKind message. Decided by the extension, then by the
+    // signature at the start of the file where the kind has one.
+    std::string WrongKind(std::string_view path, std::type_index wanted) const;
 
     bool IsLoaded(std::string_view path) const { return assets_.contains(std::string(path)); }
     const std::filesystem::path& contentRoot() const { return contentRoot_; }
@@ -95,6 +130,7 @@ private:
     std::string displayPrefix_;
     std::unordered_map<std::type_index, AnyLoader> typeLoaders_;
     std::unordered_map<std::string, AnyLoader> extensionLoaders_;
+    std::unordered_map<std::type_index, AssetKind> kinds_;
     std::unordered_map<std::string, std::unique_ptr<Asset>> assets_;
     std::unordered_set<std::string> loading_;  // to refuse assets that contain themselves
 };

@@ -174,4 +174,16 @@ std::string_view KindName(const Json& value) {
     }
 }
 
+std::string ContentKindOf(const Json& document) {
+    if (!document.is_object())
+        return "a JSON file";
+    if (document.contains("template"))
+        return "a template";
+    if (document.contains("objects"))
+        return "a scene";
+    if (const auto type = document.find("type"); type != document.end() && type->is_string())
+        return "a data asset of type " + Quote(*type);
+    return "a JSON file";
+}
+
 }  // namespace Vintrel::Host

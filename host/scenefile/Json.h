@@ -32,6 +32,10 @@ inline constexpr const char* kColorForms = "[r, g, b], [r, g, b, a] or \"#rrggbb
 // The value as it stands in the file, shortened: "fast" (with quotes), 12, [1,2], {...}.
 std::string Quote(const Json& value);
 
+// What a content document is by its top-level keys: "a scene" ("objects"), "a template"
+// ("template"), "a data asset of type \"Type.Name\"" ("type"), else "a JSON file".
+std::string ContentKindOf(const Json& document);
+
 // "a number", "a string", "a list", ... for "expected X, got Y" messages.
 std::string_view KindName(const Json& value);
 

@@ -109,9 +109,19 @@ bool SceneChecker::Report(const std::vector<UnsetField>& unset) {
 }
 
 std::shared_ptr<const FileSpec> SceneChecker::ResolveTemplate(const std::string& path,
-                                                              std::string& why) {
+                                                              std::string& why,
+                                                              std::string_view user) {
     if (auto committed = files_.CommittedTemplate(path))
         return committed;
+    const auto notTemplate = [&](const std::string& is) {
+        notTemplate_[path] = is;
+        why = "'" + path + "' is " + is + "; " + std::string(user) + " expects a template (.json)";
+        return nullptr;
+    };
+    if (auto it = notTemplate_.find(path); it != notTemplate_.end())
+        return notTemplate(it->second);
+    if (std::filesystem::path(path).extension() != ".json")
+        return notTemplate(files_.assets().KindOf(path));
     if (auto it = staged_.find(path); it != staged_.end()) {
         if (!it->second)
             why = failedWhy_[path];
@@ -131,6 +141,10 @@ std::shared_ptr<const FileSpec> SceneChecker::ResolveTemplate(const std::string&
         staged_[path] = nullptr;
         return nullptr;
     }
+    // A scene or a data asset named as a template: the naming file is wrong, not this one.
+    if (doc->is_object() && !doc->contains("template") &&
+        (doc->contains("objects") || doc->contains("type")))
+        return notTemplate(ContentKindOf(*doc));
     std::shared_ptr<const FileSpec> fileSpec =
         Check(path, files_.Display(path), doc, Expect::Template);
     staged_[path] = fileSpec;
@@ -151,7 +165,7 @@ std::shared_ptr<const FileSpec> SceneChecker::ResolveTemplate(const std::string&
 
 std::shared_ptr<const FileSpec> SceneChecker::ResolveSpawnedTemplate(const std::string& path,
                                                                      std::string& why) {
-    std::shared_ptr<const FileSpec> fileSpec = ResolveTemplate(path, why);
+    std::shared_ptr<const FileSpec> fileSpec = ResolveTemplate(path, why, "the field");
     if (fileSpec && !Report(fileSpec->unsetRequired))
         return nullptr;
     return fileSpec;
@@ -372,7 +386,7 @@ void SceneChecker::CheckNodeFields(const NodeSpec& node, const std::string& path
         // A template may name itself (a spawner of its own kind): references are not uses.
         if (std::find(chain_.begin(), chain_.end(), p) != chain_.end()) {
             return p == chain_.front() && !chainStartsWithTemplate_
-                       ? "'" + p + "' is a scene, not a template"
+                       ? "'" + p + "' is a scene; the field expects a template (.json)"
                        : "";
         }
         std::string why;

@@ -30,10 +30,14 @@ public:
                                     std::shared_ptr<const Json> document, Expect expect);
 
     // A template by content path: committed, staged, or read and checked now. On failure `why`
-    // says what is wrong, or is empty when the template's own errors were reported already.
-    std::shared_ptr<const FileSpec> ResolveTemplate(const std::string& path, std::string& why);
-    // The same for a template that code instantiates as it is: its required fields that it
-    // leaves unset are reported too (no use can set them). Null when it cannot be used.
+    // says what is wrong, or is empty when the template's own errors were reported already. A
+    // file of another kind (a material, a scene) is the naming side's mistake: `why` says what
+    // it is and that `user` ("a template use") expects a template.
+    std::shared_ptr<const FileSpec> ResolveTemplate(const std::string& path, std::string& why,
+                                                    std::string_view user = "a template use");
+    // The same for a template that code instantiates as it is, named by a field: its required
+    // fields that it leaves unset are reported too (no use can set them). Null when it cannot
+    // be used.
     std::shared_ptr<const FileSpec> ResolveSpawnedTemplate(const std::string& path,
                                                            std::string& why);
 
@@ -56,6 +60,8 @@ private:
     // Why a staged template failed to load, for its later uses ("" when it has errors).
     std::unordered_map<std::string, std::string> failedWhy_;
     std::unordered_map<std::string, std::string> failedRootName_;  // of a template with errors
+    // What a file named as a template is when it is not one ("a scene", "a material (.material)").
+    std::unordered_map<std::string, std::string> notTemplate_;
     std::unordered_set<std::string> reported_;
 };
 

@@ -93,6 +93,86 @@ TEST_F(BrokenContent, FailsWithEveryNamedMessage) {
     EXPECT_EQ(Levels("check --bogus").status, 2);
 }
 
+// A field given a file of another kind (by its extension, or by its first bytes when it is named
+// right) is one line naming the file, object, component and field, the path given, what that
+// file is and what the field expects; so is a template use of a file that is not a template.
+TEST_F(BrokenContent, AFileOfTheWrongKindIsNamedAtTheFieldThatGivesIt) {
+    Write("build.json", R"({"scenes": ["scenes/kinds.json"]})");
+    Write("scenes/other.json", R"({"objects": [{"name": "Other"}]})");
+    Write("templates/popup.json", R"({"template": {"name": "Popup"}})");
+    Write("materials/red.material", R"({"color": "#ff0000"})");
+    Write("store/item.json", R"({"type": "Vintrel.Gameplay.Store.StoreItem", "fields": {}})");
+    Write("sounds/picture.wav", std::string("\x89PNG\r\n\x1a\n", 8) + "rest of a picture");
+    Write("sprites/text.png", "  {\"color\": \"#ff0000\"}");
+    struct Case {
+        const char* object;
+        const char* component;
+        const char* field;
+        const char* value;
+        const char* message;
+    } cases[] = {
+        {"Sound", "Vintrel.Host.Media.AudioSource", "clip", "sprites/coin.png",
+         "'sprites/coin.png' is a sprite (.png); the field expects a sound (.wav)"},
+        {"Mp3", "Vintrel.Host.Media.AudioSource", "clip", "sounds/pop.mp3",
+         "'sounds/pop.mp3' is a '.mp3' file; the field expects a sound (.wav)"},
+        {"Renamed", "Vintrel.Host.Media.AudioSource", "clip", "sounds/picture.wav",
+         "'sounds/picture.wav' holds a sprite (it starts as a .png file does); the field "
+         "expects a sound (.wav)"},
+        {"Picture", "Vintrel.Host.Ui.Image", "sprite", "sounds/pop.wav",
+         "'sounds/pop.wav' is a sound (.wav); the field expects a sprite (.png)"},
+        {"Json", "Vintrel.Host.Ui.Image", "sprite", "sprites/text.png",
+         "'sprites/text.png' holds JSON text; the field expects a sprite (.png)"},
+        {"Paint", "Vintrel.Host.Media.MeshRenderer", "material", "scenes/other.json",
+         "'scenes/other.json' is a scene; the field expects a material (.material)"},
+        {"Shape", "Vintrel.Host.Media.MeshFilter", "mesh", "materials/red.material",
+         "'materials/red.material' is a material (.material); the field expects a mesh (.obj)"},
+        {"Moves", "Vintrel.Host.Media.Animator", "controller", "templates/popup.json",
+         "'templates/popup.json' is a template; the field expects an animation controller "
+         "(.controller)"},
+        {"Wearer", "Vintrel.Gameplay.Store.StoreItemWearer", "storeData", "store/item.json",
+         "'store/item.json' is a data asset of type \"Vintrel.Gameplay.Store.StoreItem\"; the "
+         "field expects a data asset of type \"Vintrel.Gameplay.Store.StoreData\" (.json)"},
+        {"Catalogue", "Vintrel.Gameplay.Store.StoreItemWearer", "storeData", "sprites/coin.png",
+         "'sprites/coin.png' is a sprite (.png); the field expects a data asset of type "
+         "\"Vintrel.Gameplay.Store.StoreData\" (.json)"},
+        {"Spawner", "PriceEffectSpawner", "priceEffectPrefab", "materials/red.material",
+         "'materials/red.material' is a material (.material); the field expects a template "
+         "(.json)"},
+        {"Spawner2", "PriceEffectSpawner", "priceEffectPrefab", "scenes/other.json",
+         "'scenes/other.json' is a scene; the field expects a template (.json)"},
+    };
+    std::string objects;
+    for (const Case& c : cases) {
+        objects += std::string(objects.empty() ? "" : ",\n") + R"({"name": ")" + c.object +
+                   R"(", "components": [{"type": ")" + c.component + R"(", "fields": {")" +
+                   c.field + R"(": ")" + c.value + R"("}}]})";
+    }
+    objects += R"(, {"template": "sounds/pop.wav", "name": "Use"})";
+    objects += R"(, {"template": "store/item.json", "name": "Use2"})";
+    Write("scenes/kinds.json", "{\"objects\": [\n" + objects + "]}");
+
+    const RunResult r = Levels("check scenes/kinds.json --content " + root_.string());
+    EXPECT_EQ(r.status, 1) << r.output;
+    for (const Case& c : cases) {
+        const std::string line = std::string("content/scenes/kinds.json: object '") + c.object +
+                                 "', component '" + c.component + "', field '" + c.field +
+                                 "': " + c.message + "\n";
+        EXPECT_NE(r.output.find(line), std::string::npos) << line << r.output;
+    }
+    for (const char* line :
+         {"content/scenes/kinds.json: object 'Use', template 'sounds/pop.wav': 'sounds/pop.wav' "
+          "is a sound (.wav); a template use expects a template (.json)\n",
+          "content/scenes/kinds.json: object 'Use2', template 'store/item.json': "
+          "'store/item.json' is a data asset of type \"Vintrel.Gameplay.Store.StoreItem\"; a "
+          "template use expects a template (.json)\n"}) {
+        EXPECT_NE(r.output.find(line), std::string::npos) << line << r.output;
+    }
+    // One line for each, and nothing said against the files that were named wrongly.
+    EXPECT_NE(r.output.find("14 errors"), std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find("content/scenes/other.json:"), std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find("content/store/item.json:"), std::string::npos) << r.output;
+}
+
 // clang-format off
 // Level files as a designer lays them out; --fix must keep that layout.
 constexpr const char* kPoint = R"j({"template": {"name": "MultiplierPoint (1)",

@@ -141,7 +141,7 @@ TEST_F(Assets, LoadsOncePerPathThroughTypeAndExtensionLoaders) {
              {[&] { files->assets().Load<Mesh>("builtin:cube"); },
               "builtin:cube: no such built-in mesh"},
              {[&] { files->assets().Load<Sprite>("data/b.json"); },
-              "content/data/b.json: the asset is not of the type the field wants"},
+              "'data/b.json' is a data asset of type \"Demo.Note\"; the field expects a '"},
              {[&] { files->assets().Load<Sprite>("sprites/none.png"); },
               "content/sprites/none.png: no such asset file"},
              {[&] { files->assets().Load<Note>("data/loop.json"); }, "refers to itself"}}) {

@@ -41,7 +41,6 @@ TEST(RegisterTest, EveryWidgetAndMediaComponentIsRegisteredWithItsFields) {
     EXPECT_EQ(registry.FindComponent("Vintrel.Host.Ui.Text")->FindField("alignment")->type->name,
               "Vintrel.Host.Ui.TextAnchor");
     EXPECT_NE(registry.FindComponent("Vintrel.Host.Ui.Button")->FindMethod("Click"), nullptr);
-    EXPECT_EQ(MediaAssetLoaders().size(), 5u);
 }
 
 }  // namespace
