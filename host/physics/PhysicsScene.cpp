@@ -54,6 +54,7 @@ ColliderId PhysicsScene::AddCollider(const ColliderDesc& desc) {
         // guest, made now rather than in a later frame.
         impl_->dirty.reserve(impl_->slots.size());
         impl_->guests.reserve(impl_->slots.size());
+        impl_->changed.reserve(impl_->slots.size());
     }
     Impl::Slot& slot = impl_->slots[index];
     ++slot.generation;
@@ -119,6 +120,13 @@ void PhysicsScene::SetTrigger(ColliderId id, bool isTrigger) {
     record.isTrigger = isTrigger;
     impl_->ApplyFlags(record);
     impl_->SyncQuery(record);
+    impl_->MarkChanged(record);
+    if (record.enabled) {
+        if (isTrigger)
+            ++impl_->triggerCount;
+        else
+            --impl_->triggerCount;
+    }
     if (record.enabled)
         impl_->Disturb(record);
 }

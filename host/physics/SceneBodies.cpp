@@ -249,10 +249,7 @@ void PhysicsScene::Step(float dt) {
         record->frame = moved;
         record->frameFromPose = false;
         s.SyncQuery(*record);
-        if (!record->dirty) {
-            record->dirty = true;
-            s.dirty.push_back({i, s.slots[i].generation});
-        }
+        s.MarkDirty(*record, {i, s.slots[i].generation});
     }
 }
 

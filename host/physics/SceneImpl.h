@@ -54,6 +54,7 @@ struct ColliderRecord {
     bool isTrigger = false;
     std::uint32_t layer = 0;
     bool dirty = false;        // moved since the grid last saw it
+    bool changed = false;      // moved or changed since the trigger pass last saw it
     bool bulletDirty = false;  // moved since Bullet's broadphase last saw it
     bool inBullet = false;     // in Bullet's world: simulated, or near something simulated
     std::uint64_t nearStep = 0;
@@ -119,6 +120,8 @@ struct PhysicsScene::Impl {
     void ApplyMass(ColliderRecord& record);
     void ApplyGravity(ColliderRecord& record);
     void MarkDirty(ColliderRecord& record, ColliderId id);
+    // For the trigger pass: the collider's pose, shape, trigger flag or presence changed.
+    void MarkChanged(ColliderRecord& record);
     // A solid collider appears, moves, changes or goes where it now stands: the bodies resting
     // near it wake, as Bullet wakes them only for a moving body it already touches.
     void Disturb(const ColliderRecord& record);
@@ -163,7 +166,9 @@ struct PhysicsScene::Impl {
     std::size_t drowsyCount = 0;
 
     GridBroadphase grid;
+    std::size_t triggerCount = 0;  // enabled triggers, in the grid
     std::vector<ColliderId> dirty;
+    std::vector<ColliderId> changed;
     std::vector<ColliderId> bulletDirty;
     // Overlapping pairs already reported, keyed (earlier serial << 32 | later serial), sorted.
     struct Overlap {

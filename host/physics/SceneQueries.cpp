@@ -100,44 +100,71 @@ void PhysicsScene::CollectTriggerEnters(std::vector<TriggerEnter>& enters) {
         const auto it = std::lower_bound(s.overlaps.begin(), s.overlaps.end(), key, byKey);
         return it != s.overlaps.end() && it->key == key;
     };
-    // Every pair with a trigger in it is met from a trigger's side: a trigger's query skips
-    // the triggers added before it, whose own queries meet it.
-    for (std::uint32_t slot = 0; slot < s.slots.size(); ++slot) {
-        const ColliderRecord* trigger = s.slots[slot].record.get();
-        if (!trigger || !trigger->enabled || !trigger->isTrigger)
+    // A pair keeps its state while neither side changes, so only the colliders that moved or
+    // changed since the last pass look around them. A pair of two such colliders is met once:
+    // from the trigger's side when one is solid, from the trigger in the lower slot when both
+    // are triggers.
+    auto meet = [&](const ColliderRecord& a, const ColliderRecord& b) {
+        const ColliderRecord* r0 = &a;
+        const ColliderRecord* r1 = &b;
+        if (r0->serial > r1->serial)
+            std::swap(r0, r1);
+        if (!s.Penetrating(*r0, *r1))
+            return;
+        const std::uint64_t key = PairKey(r0->serial, r1->serial);
+        const Impl::Overlap overlap{key, s.IdOf(*r0), s.IdOf(*r1)};
+        s.nextOverlaps.push_back(overlap);
+        if (!known(key)) {
+            s.pending.push_back(
+                {key, TriggerEnter{overlap.a, overlap.b, r0->userValue, r1->userValue}});
+        }
+    };
+    for (const ColliderId id : s.changed) {
+        const ColliderRecord* self = s.Find(id);
+        if (!self || !self->enabled)
             continue;
-        s.grid.Query(s.grid.BoxOf(slot), [&](std::uint32_t other) {
-            if (other == slot)
-                return;
-            const ColliderRecord* r0 = trigger;
-            const ColliderRecord* r1 = &s.AtSlot(static_cast<int>(other));
-            if (r1->isTrigger && r1->serial < r0->serial)
-                return;
-            if (r0->serial > r1->serial)
-                std::swap(r0, r1);
-            if (!s.Penetrating(*r0, *r1))
-                return;
-            const std::uint64_t key = PairKey(r0->serial, r1->serial);
-            const Impl::Overlap overlap{key, s.IdOf(*r0), s.IdOf(*r1)};
-            s.nextOverlaps.push_back(overlap);
-            if (!known(key)) {
-                s.pending.push_back(
-                    {key, TriggerEnter{overlap.a, overlap.b, r0->userValue, r1->userValue}});
-            }
-        });
+        const std::uint32_t slot = id.index;
+        if (self->isTrigger) {
+            s.grid.Query(s.grid.BoxOf(slot), [&](std::uint32_t other) {
+                const ColliderRecord& r = s.AtSlot(static_cast<int>(other));
+                if (other == slot || (r.changed && r.isTrigger && other < slot))
+                    return;
+                meet(*self, r);
+            });
+        } else if (s.triggerCount > 0) {
+            s.grid.Query(s.grid.BoxOf(slot), [&](std::uint32_t other) {
+                if (!s.query[other].isTrigger)
+                    return;
+                const ColliderRecord& r = s.AtSlot(static_cast<int>(other));
+                if (!r.changed)
+                    meet(*self, r);
+            });
+        }
     }
-    // A reported pair is followed after both sides turned solid, so that a trigger flag
-    // switched back and forth during one overlap does not report it twice.
+    // Pairs of the last pass: kept as they were when neither side changed. A reported pair is
+    // followed after both sides turned solid, so that a trigger flag switched back and forth
+    // during one overlap does not report it twice.
     for (const Impl::Overlap& o : s.overlaps) {
         const ColliderRecord* a = s.Find(o.a);
         const ColliderRecord* b = s.Find(o.b);
-        if (!a || !b || !a->enabled || !b->enabled || a->isTrigger || b->isTrigger)
+        if (!a || !b || !a->enabled || !b->enabled)
             continue;
+        if (!a->changed && !b->changed) {
+            s.nextOverlaps.push_back(o);
+            continue;
+        }
+        if (a->isTrigger || b->isTrigger)
+            continue;  // met above, from the side that changed
         if (!Overlaps(s.grid.BoxOf(o.a.index), s.grid.BoxOf(o.b.index)))
             continue;
         if (s.Penetrating(*a, *b))
             s.nextOverlaps.push_back(o);
     }
+    for (const ColliderId id : s.changed) {
+        if (ColliderRecord* r = const_cast<ColliderRecord*>(s.Find(id)))
+            r->changed = false;
+    }
+    s.changed.clear();
     std::sort(s.nextOverlaps.begin(), s.nextOverlaps.end(),
               [](const Impl::Overlap& x, const Impl::Overlap& y) { return x.key < y.key; });
     std::swap(s.overlaps, s.nextOverlaps);

@@ -83,6 +83,9 @@ ColliderId PhysicsScene::Impl::IdOf(const ColliderRecord& record) const {
 
 void PhysicsScene::Impl::Insert(ColliderRecord& record) {
     grid.Insert(static_cast<std::uint32_t>(record.object->getUserIndex()), BoxOf(record));
+    if (record.isTrigger)
+        ++triggerCount;
+    MarkChanged(record);
     if (record.IsSimulated())
         BulletAdd(record);
     if (!record.isTrigger)
@@ -93,6 +96,9 @@ void PhysicsScene::Impl::Withdraw(ColliderRecord& record) {
     if (!record.isTrigger)
         Disturb(record);
     grid.Remove(static_cast<std::uint32_t>(record.object->getUserIndex()));
+    if (record.isTrigger)
+        --triggerCount;
+    MarkChanged(record);
     if (record.inBullet)
         BulletRemove(record);
 }
@@ -335,10 +341,18 @@ void PhysicsScene::Impl::Disturb(const ColliderRecord& record) {
 }
 
 void PhysicsScene::Impl::MarkDirty(ColliderRecord& record, ColliderId id) {
+    MarkChanged(record);
     if (record.dirty)
         return;
     record.dirty = true;
     dirty.push_back(id);
+}
+
+void PhysicsScene::Impl::MarkChanged(ColliderRecord& record) {
+    if (record.changed)
+        return;
+    record.changed = true;
+    changed.push_back(IdOf(record));
 }
 
 void PhysicsScene::Impl::ForgetOverlaps(std::uint32_t serial) {
@@ -352,10 +366,13 @@ void PhysicsScene::Impl::Flush() {
     for (ColliderId id : dirty) {
         if (id.index >= slots.size() || slots[id.index].generation != id.generation)
             continue;
-        ColliderRecord& record = *slots[id.index].record;
-        record.dirty = false;
-        if (record.enabled)
-            grid.Update(id.index, BoxOf(record));
+        ColliderRecord* record = slots[id.index].record.get();
+        if (!record)
+            continue;  // removed since it moved
+        record->dirty = false;
+        if (!record->enabled)
+            continue;
+        grid.Update(id.index, BoxOf(*record));
     }
     dirty.clear();
 }

@@ -198,3 +198,35 @@ TEST_F(TriggerEnters, ScaleAndShapeChangesApply) {
     scene.SetShape(cone, CapsuleShape{{}, 0.3f, 3, 0});  // reaches x = 0 again
     EXPECT_EQ(Enters(), Names{"1-2"});
 }
+
+TEST_F(TriggerEnters, PairsThatDidNotMoveKeepTheirStateWhileOthersMoveAndMeet) {
+    const ColliderId still = Box(0, true, 1);
+    Box(0.5f, false, 2);  // overlaps 1 from the start and never moves
+    const ColliderId a = Box(20, true, 3);
+    const ColliderId b = Box(30, true, 4);
+    const ColliderId c = Box(40, false, 5);
+    EXPECT_EQ(Enters(), Names{"1-2"});
+    // Two triggers and a solid collider that all move meet at once: each pair is met once.
+    MoveX(a, 24.6f);
+    MoveX(b, 25);
+    MoveX(c, 25.4f);
+    EXPECT_EQ(Enters(), (Names{"3-4", "3-5", "4-5"}));
+    for (float x : {25.1f, 25.2f}) {
+        MoveX(b, x);
+        EXPECT_EQ(Enters(), Names{});
+    }
+    // The still pair is still overlapping: moving one side away and back reports it anew.
+    MoveX(still, -5);
+    EXPECT_EQ(Enters(), Names{});
+    MoveX(still, 0);
+    EXPECT_EQ(Enters(), Names{"1-2"});
+}
+
+TEST_F(TriggerEnters, AColliderRemovedAfterItMovedLeavesNothingBehind) {
+    const ColliderId cone = Box(-5, false, 1);
+    Box(0, true, 2);
+    MoveX(cone, 0);
+    scene.RemoveCollider(cone);
+    EXPECT_FALSE(scene.RayCast({-5, 5, 0}, Vector3::Down(), 10));
+    EXPECT_EQ(Enters(), Names{});
+}
