@@ -150,8 +150,11 @@ void Transform::Invalidate() {
 }
 
 void Transform::RefreshPose() const {
-    Vector3 x, y, z;
-    LinearPart(localRotation_, localScale_, x, y, z);
+    if (linearStale_) {
+        LinearPart(localRotation_, localScale_, linearX_, linearY_, linearZ_);
+        linearStale_ = false;
+    }
+    const Vector3 x = linearX_, y = linearY_, z = linearZ_;
     if (!parent_) {
         pose_ = {{x, y, z, localPosition_}, localRotation_, localScale_};
     } else {

@@ -50,6 +50,7 @@ public:
     Vector3 localScale() const { return localScale_; }
     void SetLocalScale(Vector3 s) {
         localScale_ = s;
+        linearStale_ = true;
         Invalidate();
     }
 
@@ -98,6 +99,7 @@ private:
     void DetachChild(Transform* child);
     void SetLocalRotationExact(Quaternion q) {
         localRotation_ = q;
+        linearStale_ = true;
         Invalidate();
     }
     // Marks this transform and everything below it stale. A stale transform's subtree is
@@ -124,6 +126,9 @@ private:
     Vector3 localScale_{1, 1, 1};
     mutable WorldPose pose_;
     mutable Affine inverse_;  // world space to local space
+    // The local rotation and scale as rows of a 3x3 part, kept while neither changes.
+    mutable Vector3 linearX_, linearY_, linearZ_;
+    mutable bool linearStale_ = true;
     mutable bool poseStale_ = true;
     mutable bool inverseStale_ = true;
 };

@@ -12,8 +12,10 @@ constexpr int kCellLimit = (1 << 20) - 1;
 // A collider over more cells than this is cheaper to keep in the list of large ones.
 constexpr double kLargeCells = 27;
 
-int CellOf(float v, float cellSize) {
-    const float c = std::floor(v / cellSize);
+// `perCell` is the reciprocal of the cell size: queries and updates map boxes to cells the
+// same way, so a multiplication serves as well as a division.
+int CellOf(float v, float perCell) {
+    const float c = std::floor(v * perCell);
     if (!(c > -kCellLimit))
         return -kCellLimit;  // also NaN
     if (c > kCellLimit)
@@ -124,9 +126,8 @@ void GridBroadphase::EraseKey(std::uint64_t key) {
 }
 
 GridBroadphase::Range GridBroadphase::RangeOf(const Aabb& box) const {
-    return {CellOf(box.min.x, cellSize_), CellOf(box.min.y, cellSize_),
-            CellOf(box.min.z, cellSize_), CellOf(box.max.x, cellSize_),
-            CellOf(box.max.y, cellSize_), CellOf(box.max.z, cellSize_)};
+    return {CellOf(box.min.x, perCell_), CellOf(box.min.y, perCell_), CellOf(box.min.z, perCell_),
+            CellOf(box.max.x, perCell_), CellOf(box.max.y, perCell_), CellOf(box.max.z, perCell_)};
 }
 
 bool GridBroadphase::IsLarge(const Range& r) {

@@ -22,7 +22,7 @@ inline bool Overlaps(const Aabb& a, const Aabb& b) {
 
 class GridBroadphase {
 public:
-    explicit GridBroadphase(float cellSize = 4.0f) : cellSize_(cellSize) {}
+    explicit GridBroadphase(float cellSize = 4.0f) : perCell_(1 / cellSize) {}
 
     void Insert(std::uint32_t slot, const Aabb& box);
     void Update(std::uint32_t slot, const Aabb& box);
@@ -58,7 +58,7 @@ private:
     // Takes a key out of the table, moving later keys of its probe run back into the gap.
     void EraseKey(std::uint64_t key);
 
-    float cellSize_;
+    float perCell_;                     // 1 / the cell size
     std::vector<Entry> entries_;        // by slot
     std::vector<std::uint64_t> keys_;   // kEmptyKey where free; size a power of two
     std::vector<std::uint32_t> lists_;  // per key slot: index into cells_

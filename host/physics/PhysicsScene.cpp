@@ -162,7 +162,7 @@ void PhysicsScene::SetPose(ColliderId id, const Pose& pose) {
             impl_->ReplaceShape(record);
         }
     }
-    impl_->ApplyPose(record);
+    impl_->ApplyPose(record, !rescaled);
     impl_->MarkDirty(record, id);
     if (solid)
         impl_->Disturb(record);  // and where it comes to

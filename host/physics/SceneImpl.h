@@ -115,7 +115,8 @@ struct PhysicsScene::Impl {
     void InviteGuests(float dt);
     void MakeObject(ColliderRecord& record, std::uint32_t slot);
     void ReplaceShape(ColliderRecord& record);
-    void ApplyPose(ColliderRecord& record);
+    // movedOnly: nothing but the pose changed since the last call.
+    void ApplyPose(ColliderRecord& record, bool movedOnly = false);
     void ApplyFlags(ColliderRecord& record);
     void ApplyMass(ColliderRecord& record);
     void ApplyGravity(ColliderRecord& record);

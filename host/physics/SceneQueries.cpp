@@ -177,7 +177,8 @@ void PhysicsScene::CollectTriggerEnters(std::vector<TriggerEnter>& enters) {
 
 std::optional<RayHit> PhysicsScene::RayCast(Vector3 origin, Vector3 direction, float maxDistance,
                                             RayFilter filter) {
-    const Vector3 d = direction.Normalized();
+    // A unit direction (straight down, say) is its own normal: no square root or division.
+    const Vector3 d = direction.SqrMagnitude() == 1 ? direction : direction.Normalized();
     if (d == Vector3::Zero() || !(maxDistance > 0) || !std::isfinite(origin.x) ||
         !std::isfinite(origin.y) || !std::isfinite(origin.z)) {
         return std::nullopt;
@@ -187,9 +188,10 @@ std::optional<RayHit> PhysicsScene::RayCast(Vector3 origin, Vector3 direction, f
     Impl& s = *impl_;
     s.Flush();
     const Vector3 end = origin + d * limit;
+    // Both ends are finite here.
     const Aabb reach{
-        {std::fmin(origin.x, end.x), std::fmin(origin.y, end.y), std::fmin(origin.z, end.z)},
-        {std::fmax(origin.x, end.x), std::fmax(origin.y, end.y), std::fmax(origin.z, end.z)}};
+        {std::min(origin.x, end.x), std::min(origin.y, end.y), std::min(origin.z, end.z)},
+        {std::max(origin.x, end.x), std::max(origin.y, end.y), std::max(origin.z, end.z)}};
     const ColliderRecord* best = nullptr;
     LocalHit hit;
     const btVector3 o = ToBt(origin);

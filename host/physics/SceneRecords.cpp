@@ -241,9 +241,10 @@ void PhysicsScene::Impl::ReplaceShape(ColliderRecord& record) {
         Insert(record);
 }
 
-void PhysicsScene::Impl::ApplyPose(ColliderRecord& record) {
-    if (!record.frameFromPose || !(record.pose.rotation == record.frameRotation) ||
-        !(record.scaled.center == record.frameCentre)) {
+void PhysicsScene::Impl::ApplyPose(ColliderRecord& record, bool movedOnly) {
+    const bool keepAxes = record.frameFromPose && record.pose.rotation == record.frameRotation &&
+                          record.scaled.center == record.frameCentre;
+    if (!keepAxes) {
         const Quaternion rotation = record.pose.rotation.Normalized();
         record.frame.setRotation(ToBt(rotation));
         record.centreOffset = rotation * record.scaled.center;
@@ -252,8 +253,14 @@ void PhysicsScene::Impl::ApplyPose(ColliderRecord& record) {
         record.frameFromPose = true;
     }
     record.frame.setOrigin(ToBt(record.pose.position + record.centreOffset));
+    if (keepAxes && movedOnly) {
+        // The query entry keeps all but its centre.
+        query[static_cast<std::size_t>(record.object->getUserIndex())].centre =
+            FromBt(record.frame.getOrigin());
+    } else {
+        SyncQuery(record);
+    }
     const btTransform& transform = record.frame;
-    SyncQuery(record);
     if (!record.inBullet)
         return;
     record.object->setWorldTransform(transform);
