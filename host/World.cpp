@@ -63,7 +63,7 @@ GameObject& World::NewObject(std::string name, Scene& scene, Transform* parent, 
     o.live_ = live;
     o.sceneOrder_ = NextOrder();
     scene.objects_.push_back(std::move(owned));
-    TouchStructure();
+    TouchMembership();
     if (parent)
         o.transform().SetParent(parent, false);
     return o;
@@ -214,7 +214,7 @@ void World::DontDestroyOnLoad(GameObject& object) {
         tree.push_back(const_cast<GameObject*>(&o));
         return true;
     });
-    TouchStructure();
+    TouchMembership();
     auto& from = active_->objects_;
     for (auto it = from.begin(); it != from.end();) {
         if (std::find(tree.begin(), tree.end(), it->get()) != tree.end()) {
@@ -280,7 +280,7 @@ void World::DestroyComponentNow(Component& c) {
     c.destroyed_ = true;
     routines_.StopAllOf(c);
     std::erase_if(o.components_, [&](const auto& p) { return p.get() == &c; });
-    TouchStructure();
+    TouchMembership();
 }
 
 void World::RunPendingDestroys() {
@@ -319,6 +319,7 @@ void World::RemoveDestroyedObjects() {
     for (Scene* s : {active_.get(), &persistent_}) {
         std::erase_if(s->objects_, [](const auto& o) { return o->dead_; });
     }
+    TouchMembership();
 }
 
 // --- Scene switching --------------------------------------------------------------------
@@ -343,7 +344,7 @@ void World::SwitchScene() {
     }
     RemoveDestroyedObjects();
     active_ = std::move(next);
-    TouchStructure();
+    TouchMembership();
     time_.timeSinceLevelLoad = 0;
     // The whole scene is live before the first Awake, so that a component waking in an early
     // root finds the objects of later roots (a save restoring every saveable entity, a display
@@ -377,10 +378,11 @@ void World::RunUpdatePhase(bool late) {
     // for the phase: a hook may create objects or components (they have not started, so they
     // wait a frame) or move an object to the kept-across-loads scene (it is not visited twice,
     // and its neighbours are not skipped). Nothing is freed before the cleanup phase, so the
-    // pointers stay good. The lists are rebuilt only when the world's structure changed, so a
-    // steady frame neither allocates nor visits components that have nothing to do.
-    if (walkVersion_ != structureVersion_) {
-        walkVersion_ = structureVersion_;
+    // pointers stay good. The lists are rebuilt only when objects or components came or went,
+    // so a steady frame neither allocates nor visits components that have nothing to do;
+    // switching objects and components on and off leaves them be, as the walk checks that.
+    if (walkVersion_ != membershipVersion_) {
+        walkVersion_ = membershipVersion_;
         updateWalk_.clear();
         lateUpdateWalk_.clear();
         for (Scene* s : {active_.get(), &persistent_}) {

@@ -251,6 +251,12 @@ private:
     friend class Transform;
 
     void TouchStructure() { ++structureVersion_; }
+    // The objects of the walked scenes, or the components of one of them, came or went (and
+    // so did the structure).
+    void TouchMembership() {
+        ++membershipVersion_;
+        TouchStructure();
+    }
     std::uint64_t NextOrder() { return ++nextOrder_; }
     bool Findable(const Component& c, bool includeInactive) const {
         const GameObject* o = c.owner_;
@@ -314,7 +320,8 @@ private:
     // order on the object, as of walkVersion_.
     std::vector<Component*> updateWalk_;
     std::vector<Component*> lateUpdateWalk_;
-    std::uint64_t walkVersion_ = ~std::uint64_t{0};
+    std::uint64_t walkVersion_ = ~std::uint64_t{0};  // the membershipVersion_ walked
+    std::uint64_t membershipVersion_ = 0;
     std::vector<PendingDestroy> pendingDestroys_;
     std::unique_ptr<PendingSwitch> pendingSwitch_;
     std::vector<std::unique_ptr<WorldService>> services_;
