@@ -28,9 +28,7 @@ namespace Vintrel::App {
 
 namespace {
 
-constexpr std::string_view kUsage =
-    "play [SCENE] [--frames N [--screenshot FILE.png]] [--input FILE | --autopilot] [--stats] "
-    "[--events] [--record FILE] [--size WxH] [--seed N] [--data-dir DIR] [--content DIR]";
+constexpr std::string_view kUsage = kPlayUsage;
 constexpr int kFps = 60;
 
 struct Options : RunFlags {
@@ -119,7 +117,9 @@ std::optional<Options> Parse(std::span<const std::string> args, int& status) {
     return o;
 }
 
-int Run(std::span<const std::string> args) {
+}  // namespace
+
+int RunPlay(std::span<const std::string> args) {
     int status = 0;
     const std::optional<Options> o = Parse(args, status);
     if (!o)
@@ -274,13 +274,8 @@ int Run(std::span<const std::string> args) {
     }
 }
 
-}  // namespace
-
-Command PlayCommand() {
-    return {"play", kUsage,
-            "play in a window from the start-up scene (or the SCENE given); with --frames, render "
-            "that many frames and keep the last as a screenshot",
-            [](std::span<const std::string> args) { return Run(args); }};
-}
-
 }  // namespace Vintrel::App
+
+extern "C" int VintrelRunPlay(const std::string* args, std::size_t count) {
+    return Vintrel::App::RunPlay(std::span<const std::string>(args, count));
+}

@@ -26,16 +26,17 @@ inline std::string ShellQuote(const std::string& word) {
     return quoted + "'";
 }
 
-// `PREFIX... vintrel ARGS...` with standard input from /dev/null; the prefix is a command that
-// runs the rest (such as setpriv with its options and "--"), or nothing.
-inline ProcessResult RunVintrelUnder(const std::vector<std::string>& prefix,
+// `PREFIX... EXECUTABLE ARGS...` with standard input from /dev/null; the prefix is a command
+// that runs the rest (such as setpriv with its options and "--"), or nothing.
+inline ProcessResult RunProgramUnder(const std::vector<std::string>& prefix,
+                                     const std::filesystem::path& executable,
                                      const std::vector<std::string>& args) {
     TempDir scratch("run-vintrel");
     const std::filesystem::path errFile = scratch.path() / "stderr";
     std::string command;
     for (const std::string& p : prefix)
         command += ShellQuote(p) + " ";
-    command += ShellQuote(VINTREL_BINARY_DIR "/vintrel");
+    command += ShellQuote(executable.string());
     for (const std::string& a : args)
         command += " " + ShellQuote(a);
     command += " </dev/null 2>" + ShellQuote(errFile.string());
@@ -51,6 +52,12 @@ inline ProcessResult RunVintrelUnder(const std::vector<std::string>& prefix,
     if (std::filesystem::exists(errFile))
         result.err = Host::ReadFile(errFile);
     return result;
+}
+
+// `PREFIX... vintrel ARGS...`, the executable built beside the tests.
+inline ProcessResult RunVintrelUnder(const std::vector<std::string>& prefix,
+                                     const std::vector<std::string>& args) {
+    return RunProgramUnder(prefix, VINTREL_BINARY_DIR "/vintrel", args);
 }
 
 // `vintrel ARGS...` with standard input from /dev/null.
