@@ -52,17 +52,19 @@ void KeepGlDriverLoadedForLeakChecks() {
 struct FrontEnd::Parts {
     Parts(Host::World& world, const FrontEndOptions& o)
         : window(WindowOptionsOf(o)),
-          audio([&world](std::string_view m) { world.LogInfo(m); }),
           resources(renderer, o.contentRoot, [&world](std::string_view m) { world.LogError(m); }),
           drawer(resources),
-          sounds(audio, o.contentRoot, [&world](std::string_view m) { world.LogError(m); }) {}
+          contentRoot(o.contentRoot) {}
 
     Window window;
     Renderer renderer;
-    AudioDevice audio;
     SceneResources resources;
     SceneDrawer drawer;
-    SoundPlayer sounds;
+    // Opened once the first frame is shown, or earlier when a sound is due: a sound device
+    // takes a while to open, and the first picture does not wait for it.
+    std::optional<AudioDevice> audio;
+    std::optional<SoundPlayer> sounds;
+    std::filesystem::path contentRoot;
     Host::ScreenRaycaster raycaster;
     DrawList list;
     std::optional<Image> captured;
@@ -114,8 +116,10 @@ bool FrontEnd::PollEvents() {
 void FrontEnd::Render(Host::World& world) {
     const int w = framebufferWidth(), h = framebufferHeight();
     if (auto* audio = world.FindService<Host::AudioService>()) {
-        if (!audio->muted)
-            parts_->sounds.Play(audio->pending());
+        if (!audio->muted && !audio->pending().empty()) {
+            OpenSound();
+            parts_->sounds->Play(audio->pending());
+        }
         soundsPlayed_ = audio->pending().size();
     }
     if (w <= 0 || h <= 0)
@@ -144,6 +148,16 @@ void FrontEnd::Present() {
     }
     soundsPlayed_ = 0;
     parts_->window.SwapBuffers();
+    OpenSound();
+}
+
+void FrontEnd::OpenSound() {
+    if (parts_->sounds)
+        return;
+    Host::World& world = world_;
+    parts_->audio.emplace([&world](std::string_view m) { world.LogInfo(m); });
+    parts_->sounds.emplace(*parts_->audio, parts_->contentRoot,
+                           [&world](std::string_view m) { world.LogError(m); });
 }
 
 InputQueue& FrontEnd::windowInput() {
@@ -154,7 +168,7 @@ const std::optional<Image>& FrontEnd::captured() const {
     return parts_->captured;
 }
 bool FrontEnd::isSilent() const {
-    return parts_->audio.IsSilent();
+    return !parts_->audio || parts_->audio->IsSilent();
 }
 int FrontEnd::lastDrawCalls() const {
     return parts_->renderer.LastStats().drawCalls;
@@ -163,7 +177,7 @@ int FrontEnd::lastMeshesDrawn() const {
     return parts_->renderer.LastStats().meshesDrawn;
 }
 int FrontEnd::playedSoundCount() const {
-    return parts_->sounds.playedCount();
+    return parts_->sounds ? parts_->sounds->playedCount() : 0;
 }
 int FrontEnd::framebufferWidth() const {
     return parts_->window.FramebufferWidth();

@@ -53,6 +53,7 @@ public:
     // Shows the frame drawn in the world's render phase and hands over the played sounds.
     void Present();
 
+    // Silent also before the sound device opens, after the first frame.
     bool isSilent() const;
     // Of the last frame drawn.
     int lastDrawCalls() const;
@@ -64,6 +65,8 @@ public:
 private:
     struct Parts;
     void Render(Host::World& world);
+    // Opens the sound device, unless it is open already.
+    void OpenSound();
 
     Host::World& world_;
     WindowTouches touches_;

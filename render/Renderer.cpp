@@ -4,8 +4,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <future>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "render/GlProgram.h"
 #include "render/Matrix4.h"
@@ -37,19 +40,54 @@ void KeepFreedHeap() {
     (void)done;
 }
 
+// The atlas with its mip chain built here: a software OpenGL driver takes tens of milliseconds
+// to generate the levels of a large atlas itself, at every start. Each level averages 2 x 2
+// texels of the one above (an odd edge repeats its last texel), as the driver's box filter does.
 GLuint UploadAtlas(const Font& font) {
     GLuint t = 0;
     glGenTextures(1, &t);
     glBindTexture(GL_TEXTURE_2D, t);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, font.AtlasWidth(), font.AtlasHeight(), 0, GL_RED,
-                 GL_UNSIGNED_BYTE, font.Atlas().data());
-    glGenerateMipmap(GL_TEXTURE_2D);
+    int w = font.AtlasWidth(), h = font.AtlasHeight();
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, w, h, 0, GL_RED, GL_UNSIGNED_BYTE, font.Atlas().data());
+    std::vector<std::uint8_t> above(font.Atlas()), level;
+    for (int mip = 1; w > 1 || h > 1; ++mip) {
+        const int lw = std::max(1, w / 2), lh = std::max(1, h / 2);
+        level.resize(static_cast<std::size_t>(lw) * static_cast<std::size_t>(lh));
+        for (int y = 0; y < lh; ++y) {
+            const int y0 = std::min(2 * y, h - 1), y1 = std::min(2 * y + 1, h - 1);
+            for (int x = 0; x < lw; ++x) {
+                const int x0 = std::min(2 * x, w - 1), x1 = std::min(2 * x + 1, w - 1);
+                const auto at = [&](int ax, int ay) {
+                    return static_cast<unsigned>(above[static_cast<std::size_t>(ay) * w + ax]);
+                };
+                level[static_cast<std::size_t>(y) * lw + x] = static_cast<std::uint8_t>(
+                    (at(x0, y0) + at(x1, y0) + at(x0, y1) + at(x1, y1) + 2) / 4);
+            }
+        }
+        glTexImage2D(GL_TEXTURE_2D, mip, GL_R8, lw, lh, 0, GL_RED, GL_UNSIGNED_BYTE, level.data());
+        above.swap(level);
+        w = lw;
+        h = lh;
+    }
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     return t;
+}
+
+// The two faces take a rasteriser's while each: the bold one bakes on a thread of its own
+// meanwhile (the browser build has none to spare).
+std::pair<Font, Font> BakeFaces(const RendererOptions& options) {
+#if defined(__EMSCRIPTEN__)
+    return {Font::Load(options.regularFont), Font::Load(options.boldFont)};
+#else
+    auto bold =
+        std::async(std::launch::async, [path = options.boldFont] { return Font::Load(path); });
+    Font regular = Font::Load(options.regularFont);
+    return {std::move(regular), bold.get()};
+#endif
 }
 
 }  // namespace
@@ -61,8 +99,10 @@ CanvasMetrics MeasureCanvas(const CanvasSettings& s, int fw, int fh) {
     return {scale, w / scale, h / scale};
 }
 
-Renderer::Renderer(const RendererOptions& options)
-    : regular_(Font::Load(options.regularFont)), bold_(Font::Load(options.boldFont)) {
+Renderer::Renderer(const RendererOptions& options) : Renderer(BakeFaces(options)) {}
+
+Renderer::Renderer(std::pair<Font, Font> faces)
+    : regular_(std::move(faces.first)), bold_(std::move(faces.second)) {
     KeepFreedHeap();
     litProgram_ = BuildProgram("lit", Shaders::kLitVertex, Shaders::kLitFragment);
     flatProgram_ = BuildProgram("flat", Shaders::kFlatVertex, Shaders::kFlatFragment);

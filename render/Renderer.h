@@ -6,6 +6,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <GLES3/gl3.h>
@@ -106,6 +107,8 @@ private:
     void AddText(Font& font, GLuint atlas, const TextBlock& block, Vector3 origin, Vector3 ax,
                  Vector3 ay, Color c, bool depthTest, float outlineWidth = 0,
                  Color outlineColor = {});
+    // The regular and the bold face, baked.
+    explicit Renderer(std::pair<Font, Font> faces);
     void BuildWorldBatches(const DrawList& list);
     void BuildCanvasBatches(const DrawList& list);
     void FlushFlat(const float* viewProjection);
