@@ -9,10 +9,14 @@
 #include <string>
 
 #include "app/GameSession.h"
+#include "app/TouchScript.h"
 #include "gadgets/Laser.h"
 #include "gadgets/RagdollController.h"
+#include "gadgets/SwipeThrower.h"
 #include "host/World.h"
+#include "host/input/InputService.h"
 #include "host/input/ScriptedInput.h"
+#include "host/media/Camera.h"
 #include "run/GameplayManager.h"
 #include "tests/support/RunVintrel.h"
 
@@ -118,6 +122,32 @@ int FrameOf(const std::string& events, const std::string& text) {
     return std::stoi(events.substr(line + 9));
 }
 
+constexpr const char* kTapToStart = "0.5 tap 540 960\n";
+
+// Where the Gadgets scene's ball is on the 1080 x 1920 screen `seconds` into a run started with
+// kTapToStart, as the headless runner plays it: the camera follows the runner, so the place a
+// swipe must start depends on the camera's settings.
+Vector3 BallOnScreen(const TempDir& data, double seconds) {
+    Host::ScriptedInput input;
+    App::GameSession session(
+        {VINTREL_SOURCE_DIR "/content", (data.path() / "look").string(), 5, false});
+    std::string error;
+    if (!session.OpenScene(VINTREL_SOURCE_DIR "/content/scenes/gadgets.json", error))
+        throw std::runtime_error(error);
+    session.Step(kDt);
+    App::AppendTouchScript(input, kTapToStart, "tap", 60);
+    session.input().SetSource(&input);
+    const int frames = static_cast<int>(std::lround(seconds * 60));
+    for (int i = 0; i < frames; ++i)
+        session.Step(kDt);
+    session.input().SetSource(nullptr);
+    auto* ball = session.world().FindObjectOfType<Gameplay::SwipeThrower>();
+    if (!ball)
+        throw std::runtime_error("the Gadgets scene has no ball");
+    return Host::Camera::Main(session.world())
+        ->WorldToScreenPoint(ball->transform().position(), 1080, 1920);
+}
+
 }  // namespace
 
 // Bodies in flight keep the headless run's promise: the ball is thrown with a swipe and is still
@@ -127,9 +157,12 @@ TEST(GadgetsScene, ARunWithBodiesInFlightGivesTheSameEventsTwice) {
     TempDir data("gadgets-twice");
     const auto script = data.path() / "throw.touch";
     {
+        // The tap starts the run; seven seconds on, the ball beside the track is in reach, and
+        // a slow swipe up lobs it down the track.
+        const Vector3 at = BallOnScreen(data, 7.2);
         std::ofstream out(script);
-        // The tap starts the run; seven seconds on, the ball beside the track is in reach.
-        out << "0.5 tap 540 960\n7.2 drag 262 800 272 900 0.4\n";
+        out << kTapToStart << "7.2 drag " << at.x << " " << at.y << " " << at.x + 10 << " "
+            << at.y + 100 << " 0.4\n";
     }
     auto run = [&](const char* name) {
         const auto dir = data.path() / name;
