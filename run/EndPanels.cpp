@@ -137,11 +137,20 @@ void FailZone::OnTriggerEnter(Host::Collider& other) {
     if (auto* panel = world().FindObjectOfType<FailPanel>(true))
         panel->SetReason(message);
     onFail.Raise();
+    if (dropDepth > 0 && dropSeconds > 0) {
+        Host::Transform& body = other.transform();
+        world()
+            .tweens()
+            .MoveY(body, body.position().y - dropDepth, dropSeconds)
+            .SetEase(Host::Ease::InQuad);
+    }
 }
 
 void FailZone::Describe(Host::Description<FailZone>& d) {
     d.Field("message", &FailZone::message);
     d.Field("onFail", &FailZone::onFail);
+    d.Field("dropDepth", &FailZone::dropDepth);
+    d.Field("dropSeconds", &FailZone::dropSeconds);
 }
 
 }  // namespace Vintrel::Utilities

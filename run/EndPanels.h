@@ -76,6 +76,9 @@ class FailZone : public Host::ComponentOf<FailZone> {
 public:
     std::string message = "You fell off the track!";
     DesignerEvent onFail;
+    // How far the runner drops, speeding up, once it has fallen in (none at 0), for the eye.
+    float dropDepth = 0;
+    float dropSeconds = 0.6f;
 
     static void Describe(Host::Description<FailZone>& d);
 

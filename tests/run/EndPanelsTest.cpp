@@ -88,6 +88,30 @@ TEST_F(EndPanels, AFailZoneEndsOnlyALiveRunAndTheFailPanelSaysWhy) {
     EXPECT_EQ(fail.reasonText->text, "You fell into the gap!");
     Host::Hooks::TriggerEnter(zone, runnerCollider);  // the run has ended
     EXPECT_EQ(raised, 1);
+    const float y = steering->transform().position().y;
+    Frame(60);
+    EXPECT_FLOAT_EQ(steering->transform().position().y, y) << "no drop unless asked for";
+}
+
+TEST_F(EndPanels, ARunnerThatFallsInDropsOutOfSightSpeedingUp) {
+    BuildLevel();
+    GameObject& gap = world.CreateObject("Gap");
+    auto& zone = gap.AddComponent<FailZone>();
+    zone.dropDepth = 4;
+    zone.dropSeconds = 0.5f;
+    zone.onFail.Subscribe([&] { gameplay->FailGame(); });
+    auto& body = steering->AddComponent<Host::BoxCollider>();
+    gameplay->StartGame();
+    const Vector3 start = steering->transform().position();
+    Host::Hooks::TriggerEnter(zone, body);
+    EXPECT_TRUE(gameplay->IsGameEnded());
+    Frame(15);  // half the time: a quarter of the way, falling faster and faster
+    const float half = start.y - steering->transform().position().y;
+    EXPECT_GT(half, 0.5f);
+    EXPECT_LT(half, 1.5f);
+    Frame(30);
+    EXPECT_FLOAT_EQ(steering->transform().position().y, start.y - 4);
+    EXPECT_FLOAT_EQ(steering->transform().position().x, start.x);
 }
 
 TEST_F(EndPanels, AFailWithoutAZoneShowsTheDefaultReason) {
