@@ -63,7 +63,7 @@ GameObject& World::NewObject(std::string name, Scene& scene, Transform* parent, 
     o.live_ = live;
     o.sceneOrder_ = NextOrder();
     scene.objects_.push_back(std::move(owned));
-    TouchMembership();
+    TouchStructure();  // the walk's lists change only when it gets a component
     if (parent)
         o.transform().SetParent(parent, false);
     return o;
@@ -279,8 +279,9 @@ void World::DestroyComponentNow(Component& c) {
     }
     c.destroyed_ = true;
     routines_.StopAllOf(c);
+    const bool walked = Walked(c);
     std::erase_if(o.components_, [&](const auto& p) { return p.get() == &c; });
-    TouchMembership();
+    TouchComponents(walked);
 }
 
 void World::RunPendingDestroys() {
@@ -316,10 +317,17 @@ void World::RemoveDestroyedObjects() {
     if (!removalPending_)
         return;
     removalPending_ = false;
+    bool walked = false;
     for (Scene* s : {active_.get(), &persistent_}) {
-        std::erase_if(s->objects_, [](const auto& o) { return o->dead_; });
+        std::erase_if(s->objects_, [&walked](const auto& o) {
+            if (!o->dead_)
+                return false;
+            for (const auto& c : o->components_)
+                walked = walked || Walked(*c);
+            return true;
+        });
     }
-    TouchMembership();
+    TouchComponents(walked);
 }
 
 // --- Scene switching --------------------------------------------------------------------
@@ -371,6 +379,10 @@ void World::RunStartPhase() {
             Guard(*c, "Start", [&] { c->Start(); });
         }
     }
+}
+
+bool World::Walked(const Component& c) {
+    return c.indexType_ && (c.indexType_->update || c.indexType_->lateUpdate);
 }
 
 void World::RunUpdatePhase(bool late) {

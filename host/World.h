@@ -257,6 +257,10 @@ private:
         ++membershipVersion_;
         TouchStructure();
     }
+    // Whether the update walk lists the component: its class has its own Update or LateUpdate.
+    static bool Walked(const Component& c);
+    // A component came or goes: the walk's lists change only when they list it.
+    void TouchComponents(bool walked) { walked ? TouchMembership() : TouchStructure(); }
     std::uint64_t NextOrder() { return ++nextOrder_; }
     bool Findable(const Component& c, bool includeInactive) const {
         const GameObject* o = c.owner_;
