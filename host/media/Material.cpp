@@ -35,8 +35,11 @@ std::unique_ptr<Material> Material::Load(const std::string& path, std::string_vi
                                          Quote(value));
             m->color = *c;
         } else if (key == "texture") {
-            if (!value.is_string())
-                throw std::runtime_error(path + ": \"texture\" must be a path string");
+            // The renderer decodes PNG only, so any other file would be drawn as plain colour.
+            if (!value.is_string() || !value.get_ref<const std::string&>().ends_with(".png"))
+                throw std::runtime_error(path +
+                                         ": \"texture\" must be the path of a sprite (.png), got " +
+                                         Quote(value));
             m->texturePath = value.get<std::string>();
         } else {
             throw std::runtime_error(path + ": unknown key \"" + key +

@@ -180,7 +180,9 @@ TEST(MaterialLoadTest, RefusesWhatAMaterialFileCannotHold) {
         {R"({"color": [1, 2]})", "m.material: \"color\" must be [r, g, b], [r, g, b, a] or"},
         {R"({"color": "#ffcc8"})", "m.material: \"color\" must be"},
         {R"({"colour": [1, 1, 1]})", "m.material: unknown key \"colour\""},
-        {R"({"texture": 3})", "m.material: \"texture\" must be"},
+        {R"({"texture": 3})", "m.material: \"texture\" must be the path of a sprite (.png), got 3"},
+        {R"({"texture": "sounds/pop.wav"})",
+         "m.material: \"texture\" must be the path of a sprite (.png), got \"sounds/pop.wav\""},
         {"{\n  \"color\": [1, 1,]\n}", "m.material: malformed JSON at line 2, column 18"},
         {R"({"color": [1e400, 1, 1]})", "m.material: malformed JSON at line 1, column 12"},
     };
