@@ -21,6 +21,7 @@
 #include "render/FrontEnd.h"
 #include "render/Screenshot.h"
 #include "run/CollectiblesPriceManager.h"
+#include "tests/render/HiddenFrontEnd.h"
 #include "tests/support/TempDir.h"
 
 namespace Vintrel::Render {
@@ -121,14 +122,7 @@ protected:
         session.world().time().timeScale = 0;
     }
     static FrontEndOptions Options() {
-        FrontEndOptions o;
-        o.width = kWidth;
-        o.height = kHeight;
-        o.visible = false;
-        o.vsync = false;
-        o.samples = 0;
-        o.contentRoot = kContent;
-        return o;
+        return Testing::HiddenFrontEndOptions(kWidth, kHeight, kContent);
     }
     Image Capture() {
         front.CaptureNextFrame();

@@ -17,6 +17,7 @@
 #include "render/FrontEnd.h"
 #include "render/Screenshot.h"
 #include "stack/PriceDisplay.h"
+#include "tests/render/HiddenFrontEnd.h"
 #include "tests/support/RunVintrel.h"
 #include "tests/support/TempDir.h"
 
@@ -73,14 +74,7 @@ protected:
             Frame();
     }
     static FrontEndOptions Options() {
-        FrontEndOptions o;
-        o.width = kWidth;
-        o.height = kHeight;
-        o.visible = false;
-        o.vsync = false;
-        o.samples = 0;
-        o.contentRoot = kContent;
-        return o;
+        return Testing::HiddenFrontEndOptions(kWidth, kHeight, kContent);
     }
     void Frame() {
         front.PollEvents();

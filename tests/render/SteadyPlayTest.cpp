@@ -10,6 +10,7 @@
 #include "app/RunObserver.h"
 #include "host/input/InputService.h"
 #include "render/FrontEnd.h"
+#include "tests/render/HiddenFrontEnd.h"
 #include "tests/render/SteadyFrames.h"
 #include "tests/support/TempDir.h"
 
@@ -19,14 +20,8 @@ namespace {
 TEST(SteadyPlay, ARunningLevelsFramesWithoutEventsAllocateNothingInAWindow) {
     Testing::TempDir data("steady-play");
     App::GameSession session({VINTREL_SOURCE_DIR "/content", data.path().string(), 1, false});
-    FrontEndOptions options;
-    options.width = 270;
-    options.height = 480;
-    options.samples = 0;
-    options.visible = false;
-    options.vsync = false;
-    options.contentRoot = VINTREL_SOURCE_DIR "/content";
-    FrontEnd front(session.world(), options);
+    FrontEnd front(session.world(),
+                   Testing::HiddenFrontEndOptions(270, 480, VINTREL_SOURCE_DIR "/content"));
     std::string error;
     ASSERT_TRUE(session.OpenScene("1", error)) << error;
     int events = 0;
