@@ -15,12 +15,15 @@ constexpr double kLargeCells = 27;
 // `perCell` is the reciprocal of the cell size: queries and updates map boxes to cells the
 // same way, so a multiplication serves as well as a division.
 int CellOf(float v, float perCell) {
-    const float c = std::floor(v * perCell);
+    const float c = v * perCell;
     if (!(c > -kCellLimit))
         return -kCellLimit;  // also NaN
     if (c > kCellLimit)
         return kCellLimit;
-    return static_cast<int>(c);
+    // The floor of c, without a call: within the limits the conversion is exact and rounds
+    // towards zero, which a negative fraction undoes.
+    const int truncated = static_cast<int>(c);
+    return truncated - (c < static_cast<float>(truncated) ? 1 : 0);
 }
 
 // Colliders a new cell has room for: a stretch of stack and the track's elements beside it.

@@ -31,7 +31,17 @@ public:
 
     // Calls visit(slot) once for every collider whose box overlaps `box`.
     template <class Visit>
-    void Query(const Aabb& box, Visit&& visit);
+    void Query(const Aabb& box, Visit&& visit) {
+        QueryRange(box, RangeOf(box), visit);
+    }
+    // The same for the box of a collider in the grid (itself included), from the cells it is
+    // already known to cover.
+    template <class Visit>
+    void QueryAround(std::uint32_t slot, Visit&& visit) {
+        const Aabb box = entries_[slot].box;
+        const Range range = entries_[slot].range;
+        QueryRange(box, range, visit);
+    }
 
 private:
     struct Range {
@@ -47,6 +57,8 @@ private:
     };
 
     Range RangeOf(const Aabb& box) const;
+    template <class Visit>
+    void QueryRange(const Aabb& box, const Range& r, Visit&& visit);
     static bool IsLarge(const Range& r);
     static std::uint64_t CellKey(int x, int y, int z);
     void Link(std::uint32_t slot);
@@ -76,7 +88,7 @@ private:
 };
 
 template <class Visit>
-void GridBroadphase::Query(const Aabb& box, Visit&& visit) {
+void GridBroadphase::QueryRange(const Aabb& box, const Range& r, Visit&& visit) {
     if (++stamp_ == 0) {
         for (Entry& e : entries_)
             e.stamp = 0;
@@ -92,7 +104,6 @@ void GridBroadphase::Query(const Aabb& box, Visit&& visit) {
     };
     for (std::uint32_t slot : large_)
         offer(slot);
-    const Range r = RangeOf(box);
     const double cells =
         (double(r.x1) - r.x0 + 1) * (double(r.y1) - r.y0 + 1) * (double(r.z1) - r.z0 + 1);
     if (cells > double(cells_.size())) {

@@ -28,19 +28,18 @@ ColliderId PhysicsScene::AddCollider(const ColliderDesc& desc) {
     CheckPose(desc.pose);
     if (desc.body)
         CheckBody(desc.shape, *desc.body);
-    auto record = std::make_unique<ColliderRecord>();
-    record->serial = impl_->nextSerial++;
-    record->userValue = desc.userValue;
-    record->shape = desc.shape;
-    record->pose = desc.pose;
-    record->enabled = desc.enabled;
-    record->isTrigger = desc.isTrigger;
-    record->layer = desc.layer;
-    record->scaled = ScaleShape(desc.shape, desc.pose.scale);
-    record->bulletShape = std::make_unique<BulletShape>(record->scaled);
+    ColliderRecord built;
+    built.userValue = desc.userValue;
+    built.shape = desc.shape;
+    built.pose = desc.pose;
+    built.enabled = desc.enabled;
+    built.isTrigger = desc.isTrigger;
+    built.layer = desc.layer;
+    built.scaled = ScaleShape(desc.shape, desc.pose.scale);
+    built.bulletShape = std::make_unique<BulletShape>(built.scaled);
     if (desc.body) {
         const BodyDesc& b = *desc.body;
-        record->body = BodyState{b.mass, b.isKinematic, b.useGravity, b.drag, b.velocity, {}};
+        built.body = BodyState{b.mass, b.isKinematic, b.useGravity, b.drag, b.velocity, {}};
     }
 
     std::uint32_t index;
@@ -60,11 +59,15 @@ ColliderId PhysicsScene::AddCollider(const ColliderDesc& desc) {
     ++slot.generation;
     if (slot.generation == 0)
         ++slot.generation;  // 0 is the id that names nothing
-    impl_->MakeObject(*record, index);
-    if (record->enabled)
-        impl_->Insert(*record);
-    impl_->CountSimulated(false, *record);
-    slot.record = std::move(record);
+    ColliderRecord& record = slot.record;
+    record = std::move(built);
+    record.serial = impl_->nextSerial++;
+    record.slot = index;
+    impl_->MakeObject(record, index);
+    if (record.enabled)
+        impl_->Insert(record);
+    impl_->CountSimulated(false, record);
+    slot.live = true;
     ++impl_->count;
     return {index, slot.generation};
 }
@@ -76,14 +79,15 @@ void PhysicsScene::RemoveCollider(ColliderId id) {
     if (record.enabled)
         impl_->Withdraw(record);
     impl_->ForgetOverlaps(record.serial);
-    impl_->slots[id.index].record.reset();
+    impl_->slots[id.index].live = false;
+    impl_->slots[id.index].record = ColliderRecord{};
     impl_->freeSlots.push_back(id.index);
     --impl_->count;
 }
 
 bool PhysicsScene::Contains(ColliderId id) const {
     return id.index < impl_->slots.size() && impl_->slots[id.index].generation == id.generation &&
-           impl_->slots[id.index].record != nullptr;
+           impl_->slots[id.index].live;
 }
 
 std::size_t PhysicsScene::ColliderCount() const {

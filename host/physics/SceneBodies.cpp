@@ -171,9 +171,9 @@ void PhysicsScene::SetGravity(Vector3 gravity) {
     impl_->gravity = gravity;
     impl_->world.setGravity(ToBt(gravity));
     for (Impl::Slot& slot : impl_->slots) {
-        if (slot.record && slot.record->body) {
-            impl_->ApplyGravity(*slot.record);
-            slot.record->object->activate(true);
+        if (slot.live && slot.record.body) {
+            impl_->ApplyGravity(slot.record);
+            slot.record.object->activate(true);
         }
     }
 }
@@ -213,9 +213,9 @@ void PhysicsScene::Step(float dt) {
         // Bullet derives a kinematic body's velocity from its pose at the last step; after
         // skipped steps that pose is stale and would fling what the body touches.
         for (Impl::Slot& slot : s.slots) {
-            if (slot.record && slot.record->inBullet && slot.record->body &&
-                slot.record->body->isKinematic) {
-                btRigidBody* rigid = slot.record->Rigid();
+            if (slot.live && slot.record.inBullet && slot.record.body &&
+                slot.record.body->isKinematic) {
+                btRigidBody* rigid = slot.record.Rigid();
                 rigid->setInterpolationWorldTransform(rigid->getWorldTransform());
             }
         }
@@ -237,7 +237,7 @@ void PhysicsScene::Step(float dt) {
     // to date at the next step, the grid needs telling.
     s.drowsyCount = 0;
     for (std::uint32_t i = 0; i < s.slots.size(); ++i) {
-        ColliderRecord* record = s.slots[i].record.get();
+        ColliderRecord* record = s.slots[i].get();
         if (!record || !record->IsLiveSimulated())
             continue;
         const btRigidBody* rigid = record->Rigid();

@@ -47,6 +47,7 @@ struct BodyState {
 
 struct ColliderRecord {
     std::uint32_t serial = 0;  // order of addition; never reused
+    std::uint32_t slot = 0;    // where it is kept, and its index in the grid and `query`
     std::uint64_t userValue = 0;
     Shape shape;
     Pose pose;
@@ -103,7 +104,8 @@ struct PhysicsScene::Impl {
     const ColliderRecord& Get(ColliderId id) const;
     ColliderRecord& GetBody(ColliderId id);
     const ColliderRecord& GetBody(ColliderId id) const;
-    ColliderRecord& AtSlot(int index) { return *slots[static_cast<std::size_t>(index)].record; }
+    // The record in a slot the grid holds (so it is in use).
+    ColliderRecord& AtSlot(std::uint32_t index) { return slots[index].record; }
     ColliderId IdOf(const ColliderRecord& record) const;
 
     // An enabled collider is in the grid. Bullet's world holds the simulated bodies and, as
@@ -141,9 +143,14 @@ struct PhysicsScene::Impl {
     // Whether the two shapes truly intersect, deeper than touching.
     bool Penetrating(const ColliderRecord& a, const ColliderRecord& b);
 
+    // The records are kept in place by slot, so that a walk over many of them reads one
+    // array; a removed collider's slot keeps an empty record until it is reused.
     struct Slot {
         std::uint32_t generation = 0;
-        std::unique_ptr<ColliderRecord> record;
+        bool live = false;
+        ColliderRecord record;
+        ColliderRecord* get() { return live ? &record : nullptr; }
+        const ColliderRecord* get() const { return live ? &record : nullptr; }
     };
 
     btDefaultCollisionConfiguration configuration{CollisionPools()};

@@ -59,6 +59,18 @@ bool PhysicsScene::Impl::Penetrating(const ColliderRecord& ra, const ColliderRec
     const btTransform& ta = ra.frame;
     const btTransform& tb = rb.frame;
     if (boxA && boxB) {
+        if (query[ra.slot].unrotated && query[rb.slot].unrotated) {
+            // Both boxes lie along the world's axes: the separating axes are the world's own,
+            // and the general test's products with 1 and 0 come to exactly these sums.
+            const btVector3 t = tb.getOrigin() - ta.getOrigin();
+            const btVector3 ea = ToBt(boxA->halfExtents);
+            const btVector3 eb = ToBt(boxB->halfExtents);
+            for (int i = 0; i < 3; ++i) {
+                if (std::fabs(t[i]) >= ea[i] + eb[i] - kTouching)
+                    return false;
+            }
+            return true;
+        }
         return BoxesOverlap({ta, ToBt(boxA->halfExtents)}, {tb, ToBt(boxB->halfExtents)});
     }
     if (ballA && boxB)
@@ -125,17 +137,17 @@ void PhysicsScene::CollectTriggerEnters(std::vector<TriggerEnter>& enters) {
             continue;
         const std::uint32_t slot = id.index;
         if (self->isTrigger) {
-            s.grid.Query(s.grid.BoxOf(slot), [&](std::uint32_t other) {
-                const ColliderRecord& r = s.AtSlot(static_cast<int>(other));
+            s.grid.QueryAround(slot, [&](std::uint32_t other) {
+                const ColliderRecord& r = s.AtSlot(other);
                 if (other == slot || (r.changed && r.isTrigger && other < slot))
                     return;
                 meet(*self, r);
             });
         } else if (s.triggerCount > 0) {
-            s.grid.Query(s.grid.BoxOf(slot), [&](std::uint32_t other) {
+            s.grid.QueryAround(slot, [&](std::uint32_t other) {
                 if (!s.query[other].isTrigger)
                     return;
-                const ColliderRecord& r = s.AtSlot(static_cast<int>(other));
+                const ColliderRecord& r = s.AtSlot(other);
                 if (!r.changed)
                     meet(*self, r);
             });
@@ -208,7 +220,7 @@ std::optional<RayHit> PhysicsScene::RayCast(Vector3 origin, Vector3 direction, f
             const auto h = RayBox(origin - q.centre, d, q.halfExtents, limit);
             if (!h)
                 return;
-            const ColliderRecord& record = s.AtSlot(static_cast<int>(slot));
+            const ColliderRecord& record = s.AtSlot(slot);
             if (!best || h->distance < hit.distance ||
                 (h->distance == hit.distance && record.serial < best->serial)) {
                 best = &record;
@@ -217,7 +229,7 @@ std::optional<RayHit> PhysicsScene::RayCast(Vector3 origin, Vector3 direction, f
             }
             return;
         }
-        const ColliderRecord& record = s.AtSlot(static_cast<int>(slot));
+        const ColliderRecord& record = s.AtSlot(slot);
         const btTransform& t = record.frame;
         const btMatrix3x3 toLocal = t.getBasis().transpose();
         const Vector3 lo = FromBt(toLocal * (o - t.getOrigin()));

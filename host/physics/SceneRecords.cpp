@@ -44,8 +44,8 @@ PhysicsScene::Impl::Impl() {
 
 PhysicsScene::Impl::~Impl() {
     for (Slot& slot : slots) {
-        if (slot.record && slot.record->inBullet)
-            BulletRemove(*slot.record);
+        if (slot.live && slot.record.inBullet)
+            BulletRemove(slot.record);
     }
 }
 
@@ -55,12 +55,12 @@ ColliderRecord& PhysicsScene::Impl::Get(ColliderId id) {
 
 const ColliderRecord& PhysicsScene::Impl::Get(ColliderId id) const {
     if (id.index >= slots.size() || slots[id.index].generation != id.generation ||
-        !slots[id.index].record) {
+        !slots[id.index].live) {
         throw std::out_of_range("physics collider (index " + std::to_string(id.index) +
                                 ", generation " + std::to_string(id.generation) +
                                 ") does not exist: it was removed or never added");
     }
-    return *slots[id.index].record;
+    return slots[id.index].record;
 }
 
 ColliderRecord& PhysicsScene::Impl::GetBody(ColliderId id) {
@@ -77,12 +77,11 @@ const ColliderRecord& PhysicsScene::Impl::GetBody(ColliderId id) const {
 }
 
 ColliderId PhysicsScene::Impl::IdOf(const ColliderRecord& record) const {
-    const auto index = static_cast<std::uint32_t>(record.object->getUserIndex());
-    return {index, slots[index].generation};
+    return {record.slot, slots[record.slot].generation};
 }
 
 void PhysicsScene::Impl::Insert(ColliderRecord& record) {
-    grid.Insert(static_cast<std::uint32_t>(record.object->getUserIndex()), BoxOf(record));
+    grid.Insert(record.slot, BoxOf(record));
     if (record.isTrigger)
         ++triggerCount;
     MarkChanged(record);
@@ -95,7 +94,7 @@ void PhysicsScene::Impl::Insert(ColliderRecord& record) {
 void PhysicsScene::Impl::Withdraw(ColliderRecord& record) {
     if (!record.isTrigger)
         Disturb(record);
-    grid.Remove(static_cast<std::uint32_t>(record.object->getUserIndex()));
+    grid.Remove(record.slot);
     if (record.isTrigger)
         --triggerCount;
     MarkChanged(record);
@@ -135,7 +134,7 @@ void PhysicsScene::Impl::BulletRemove(ColliderRecord& record) {
 void PhysicsScene::Impl::InviteGuests(float dt) {
     ++stepCount;
     for (std::uint32_t i = 0; i < slots.size(); ++i) {
-        ColliderRecord* body = slots[i].record.get();
+        ColliderRecord* body = slots[i].get();
         // A sleeping body moves nowhere; what disturbs it wakes it before this is asked.
         if (!body || !body->IsLiveSimulated() || !body->object->isActive())
             continue;
@@ -145,7 +144,7 @@ void PhysicsScene::Impl::InviteGuests(float dt) {
         box.min -= Vector3{reach, reach, reach};
         box.max += Vector3{reach, reach, reach};
         grid.Query(box, [&](std::uint32_t other) {
-            ColliderRecord& guest = AtSlot(static_cast<int>(other));
+            ColliderRecord& guest = AtSlot(other);
             if (guest.IsSimulated() || guest.isTrigger)
                 return;
             guest.nearStep = stepCount;
@@ -165,7 +164,7 @@ void PhysicsScene::Impl::InviteGuests(float dt) {
 }
 
 void PhysicsScene::Impl::SyncQuery(const ColliderRecord& record) {
-    const auto slot = static_cast<std::size_t>(record.object->getUserIndex());
+    const std::size_t slot = record.slot;
     if (query.size() <= slot)
         query.resize(slot + 1);
     QueryShape& q = query[slot];
@@ -188,7 +187,7 @@ void PhysicsScene::Impl::SyncQuery(const ColliderRecord& record) {
 Aabb PhysicsScene::Impl::BoxOf(const ColliderRecord& record) const {
     const btVector3 centre = record.frame.getOrigin();
     if (const auto* box = std::get_if<ScaledBox>(&record.scaled.kind)) {
-        if (query[static_cast<std::size_t>(record.object->getUserIndex())].unrotated)
+        if (query[record.slot].unrotated)
             return {FromBt(centre) - box->halfExtents, FromBt(centre) + box->halfExtents};
         const btMatrix3x3 reach = record.frame.getBasis().absolute();
         const btVector3 extent = reach * ToBt(box->halfExtents);
@@ -206,7 +205,7 @@ Aabb PhysicsScene::Impl::BoxOf(const ColliderRecord& record) const {
 const ColliderRecord* PhysicsScene::Impl::Find(ColliderId id) const {
     if (id.index >= slots.size() || slots[id.index].generation != id.generation)
         return nullptr;
-    return slots[id.index].record.get();
+    return slots[id.index].get();
 }
 
 void PhysicsScene::Impl::MakeObject(ColliderRecord& record, std::uint32_t slot) {
@@ -255,8 +254,7 @@ void PhysicsScene::Impl::ApplyPose(ColliderRecord& record, bool movedOnly) {
     record.frame.setOrigin(ToBt(record.pose.position + record.centreOffset));
     if (keepAxes && movedOnly) {
         // The query entry keeps all but its centre.
-        query[static_cast<std::size_t>(record.object->getUserIndex())].centre =
-            FromBt(record.frame.getOrigin());
+        query[record.slot].centre = FromBt(record.frame.getOrigin());
     } else {
         SyncQuery(record);
     }
@@ -339,8 +337,8 @@ void PhysicsScene::Impl::Disturb(const ColliderRecord& record) {
     box.min -= Vector3{kGuestReach, kGuestReach, kGuestReach};
     box.max += Vector3{kGuestReach, kGuestReach, kGuestReach};
     grid.Query(box, [&](std::uint32_t other) {
-        // A collider being added is in the grid before its slot holds it.
-        const ColliderRecord* near = slots[other].record.get();
+        // A collider being added is in the grid before its slot is marked in use.
+        const ColliderRecord* near = slots[other].get();
         // Also an awake one: activating restarts its count towards sleep.
         if (near && near != &record && near->IsLiveSimulated() && near->inBullet)
             near->object->activate(true);
@@ -373,7 +371,7 @@ void PhysicsScene::Impl::Flush() {
     for (ColliderId id : dirty) {
         if (id.index >= slots.size() || slots[id.index].generation != id.generation)
             continue;
-        ColliderRecord* record = slots[id.index].record.get();
+        ColliderRecord* record = slots[id.index].get();
         if (!record)
             continue;  // removed since it moved
         record->dirty = false;
@@ -388,7 +386,7 @@ void PhysicsScene::Impl::FlushBullet() {
     for (ColliderId id : bulletDirty) {
         if (id.index >= slots.size() || slots[id.index].generation != id.generation)
             continue;
-        ColliderRecord& record = *slots[id.index].record;
+        ColliderRecord& record = slots[id.index].record;
         record.bulletDirty = false;
         if (record.inBullet)
             world.updateSingleAabb(record.object.get());

@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
 
+#include "host/physics/OverlapTests.h"
 #include "host/physics/PhysicsScene.h"
 
 using namespace Vintrel;
 using namespace Vintrel::Host::Physics;
 
 namespace {
+
+btVector3 ToBtVector(Vector3 v) {
+    return {v.x, v.y, v.z};
+}
 
 // A scene of cone-sized unit boxes; each collider's user value is its name's number.
 class TriggerEnters : public ::testing::Test {
@@ -229,4 +234,51 @@ TEST_F(TriggerEnters, AColliderRemovedAfterItMovedLeavesNothingBehind) {
     scene.RemoveCollider(cone);
     EXPECT_FALSE(scene.RayCast({-5, 5, 0}, Vector3::Down(), 10));
     EXPECT_EQ(Enters(), Names{});
+}
+
+TEST_F(TriggerEnters, BoxesAlongTheWorldsAxesMeetExactlyAsTheGeneralTestSays) {
+    // Pairs of unrotated boxes right at the touching margin on each axis, where a shortcut
+    // that is off by a comparison or by the margin would differ from the oriented test.
+    struct Case {
+        Vector3 offset;
+        Vector3 sizeB;
+    };
+    const float m = kTouching;
+    const std::vector<Case> cases = {
+        {{1, 0, 0}, {1, 1, 1}},
+        {{1 - m, 0, 0}, {1, 1, 1}},
+        {{1 - 2 * m, 0, 0}, {1, 1, 1}},
+        {{0, 0.9f, 0}, {1, 1, 1}},
+        {{0, -1.25f + m, 0}, {1, 1.5f, 1}},
+        {{0, 0, -1.25f + 3 * m}, {2, 2, 1.5f}},
+        {{0.3f, 0.4f, 0.99999f}, {1, 1, 1}},
+        {{0, 0, 0}, {0.2f, 0.2f, 0.2f}},
+        {{0.6f, 0, 0}, {0.2f, 3, 3}},
+        {{0.59999f, 0, 0}, {0.2f, 3, 3}},
+    };
+    std::uint64_t user = 1;
+    for (const Case& c : cases) {
+        const Vector3 at{100.0f * static_cast<float>(user), 0, 0};
+        ColliderDesc a;
+        a.shape = BoxShape{{}, {1, 1, 1}};
+        a.pose.position = at;
+        a.isTrigger = true;
+        a.userValue = user++;
+        ColliderDesc b = a;
+        b.shape = BoxShape{{}, c.sizeB};
+        b.pose.position = at + c.offset;
+        b.isTrigger = false;
+        b.userValue = user++;
+        scene.AddCollider(a);
+        scene.AddCollider(b);
+        const OrientedBox boxA{btTransform(btQuaternion::getIdentity(), ToBtVector(at)),
+                               btVector3(0.5f, 0.5f, 0.5f)};
+        const OrientedBox boxB{btTransform(btQuaternion::getIdentity(), ToBtVector(at + c.offset)),
+                               ToBtVector(c.sizeB * 0.5f)};
+        const Names expected =
+            BoxesOverlap(boxA, boxB)
+                ? Names{std::to_string(a.userValue) + "-" + std::to_string(b.userValue)}
+                : Names{};
+        EXPECT_EQ(Enters(), expected) << "offset " << c.offset << ", size " << c.sizeB;
+    }
 }
