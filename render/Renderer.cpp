@@ -40,38 +40,52 @@ void KeepFreedHeap() {
     (void)done;
 }
 
-// The atlas with its mip chain built here: a software OpenGL driver takes tens of milliseconds
-// to generate the levels of a large atlas itself, at every start. Each level averages 2 x 2
-// texels of the one above (an odd edge repeats its last texel), as the driver's box filter does.
-GLuint UploadAtlas(const Font& font) {
+// Uploads an image with its mip chain built here: a software OpenGL driver takes tens of
+// milliseconds to generate the levels itself (a blit with a shader compiled at every start),
+// even for a small picture. Each level averages 2 x 2 texels of the one above, channel by
+// channel (an odd edge repeats its last texel), as the driver's box filter does. The texture is
+// left bound.
+GLuint UploadWithMips(GLenum internalFormat, GLenum format, int channels, int w, int h,
+                      std::vector<std::uint8_t> above) {
     GLuint t = 0;
     glGenTextures(1, &t);
     glBindTexture(GL_TEXTURE_2D, t);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    int w = font.AtlasWidth(), h = font.AtlasHeight();
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, w, h, 0, GL_RED, GL_UNSIGNED_BYTE, font.Atlas().data());
-    std::vector<std::uint8_t> above(font.Atlas()), level;
+    glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(internalFormat), w, h, 0, format,
+                 GL_UNSIGNED_BYTE, above.data());
+    const auto n = static_cast<std::size_t>(channels);
+    std::vector<std::uint8_t> level;
     for (int mip = 1; w > 1 || h > 1; ++mip) {
         const int lw = std::max(1, w / 2), lh = std::max(1, h / 2);
-        level.resize(static_cast<std::size_t>(lw) * static_cast<std::size_t>(lh));
+        level.resize(static_cast<std::size_t>(lw) * static_cast<std::size_t>(lh) * n);
         for (int y = 0; y < lh; ++y) {
-            const int y0 = std::min(2 * y, h - 1), y1 = std::min(2 * y + 1, h - 1);
+            const auto row0 = static_cast<std::size_t>(std::min(2 * y, h - 1)) * w;
+            const auto row1 = static_cast<std::size_t>(std::min(2 * y + 1, h - 1)) * w;
             for (int x = 0; x < lw; ++x) {
-                const int x0 = std::min(2 * x, w - 1), x1 = std::min(2 * x + 1, w - 1);
-                const auto at = [&](int ax, int ay) {
-                    return static_cast<unsigned>(above[static_cast<std::size_t>(ay) * w + ax]);
-                };
-                level[static_cast<std::size_t>(y) * lw + x] = static_cast<std::uint8_t>(
-                    (at(x0, y0) + at(x1, y0) + at(x0, y1) + at(x1, y1) + 2) / 4);
+                const auto x0 = static_cast<std::size_t>(std::min(2 * x, w - 1));
+                const auto x1 = static_cast<std::size_t>(std::min(2 * x + 1, w - 1));
+                std::uint8_t* out = &level[(static_cast<std::size_t>(y) * lw + x) * n];
+                for (std::size_t c = 0; c < n; ++c) {
+                    const unsigned sum = above[(row0 + x0) * n + c] + above[(row0 + x1) * n + c] +
+                                         above[(row1 + x0) * n + c] + above[(row1 + x1) * n + c];
+                    out[c] = static_cast<std::uint8_t>((sum + 2) / 4);
+                }
             }
         }
-        glTexImage2D(GL_TEXTURE_2D, mip, GL_R8, lw, lh, 0, GL_RED, GL_UNSIGNED_BYTE, level.data());
+        glTexImage2D(GL_TEXTURE_2D, mip, static_cast<GLint>(internalFormat), lw, lh, 0, format,
+                     GL_UNSIGNED_BYTE, level.data());
         above.swap(level);
         w = lw;
         h = lh;
     }
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    return t;
+}
+
+GLuint UploadAtlas(const Font& font) {
+    const GLuint t =
+        UploadWithMips(GL_R8, GL_RED, 1, font.AtlasWidth(), font.AtlasHeight(), font.Atlas());
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     return t;
@@ -197,20 +211,14 @@ TextureHandle Renderer::UploadTexture(int width, int height, std::span<const std
                                     std::to_string(std::max(width, 0) * std::max(height, 0) * 4) +
                                     " bytes of RGBA, got " + std::to_string(rgba.size()));
     }
-    GLuint t = 0;
-    glGenTextures(1, &t);
-    glBindTexture(GL_TEXTURE_2D, t);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
     // Rows go in bottom first so that texture coordinate (0, 0) is the bottom-left corner.
     const auto rowBytes = static_cast<std::size_t>(width) * 4;
+    std::vector<std::uint8_t> flipped(rgba.size());
     for (int y = 0; y < height; ++y) {
-        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, y, width, 1, GL_RGBA, GL_UNSIGNED_BYTE,
-                        rgba.data() + static_cast<std::size_t>(height - 1 - y) * rowBytes);
+        std::copy_n(rgba.data() + static_cast<std::size_t>(height - 1 - y) * rowBytes, rowBytes,
+                    flipped.data() + static_cast<std::size_t>(y) * rowBytes);
     }
-    glGenerateMipmap(GL_TEXTURE_2D);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    const GLuint t = UploadWithMips(GL_RGBA8, GL_RGBA, 4, width, height, std::move(flipped));
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
     textures_.push_back(t);

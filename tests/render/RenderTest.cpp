@@ -333,5 +333,25 @@ TEST_F(RenderTest, UploadedTextureTintsImageRightSideUp) {
     EXPECT_GT(image.At(kWidth / 2, kHeight * 3 / 4).b, 0.9f);
 }
 
+TEST_F(RenderTest, ShrunkTextureAveragesItsTexelsThroughItsMipLevels) {
+    // A 16 x 16 checker of red and blue texels, drawn 4 x 4 pixels large, reads from the level
+    // of 4 x 4 texels: each one the mean of a red and a blue pair, purple. A missing level
+    // would leave the texture incomplete (black); mixed-up channels would not give purple.
+    std::vector<std::uint8_t> pixels;
+    for (int y = 0; y < 16; ++y) {
+        for (int x = 0; x < 16; ++x) {
+            const bool red = (x + y) % 2 == 0;
+            pixels.insert(pixels.end(), {static_cast<std::uint8_t>(red ? 255 : 0), 0,
+                                         static_cast<std::uint8_t>(red ? 0 : 255), 255});
+        }
+    }
+    const TextureHandle t = renderer_->UploadTexture(16, 16, pixels);
+    DrawList list;
+    list.canvas.push_back(CanvasItem::Image({400, 800, 16, 16}, Color::White(), t));
+    const Image image = Render(list);
+    const Color c = image.At(101, kHeight - 1 - 201);  // canvas (406, 806)
+    EXPECT_TRUE(Near(c, Color{0.5f, 0, 0.5f, 1}, 0.08f)) << c.r << " " << c.g << " " << c.b;
+}
+
 }  // namespace
 }  // namespace Vintrel::Render
