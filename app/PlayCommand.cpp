@@ -175,8 +175,11 @@ int RunPlay(std::span<const std::string> args) {
             observer.emplace(session.world(), kFps, std::function(emit));
         const float fixedDt = 1.0f / kFps;
         front->PollEvents();
-        session.Step(fixedDt);  // the scene replaces the empty one at the end of this frame
-        front->Present();
+        // The scene replaces the empty one at the end of this frame, and is drawn from the next
+        // one on, the first in which its components run.
+        front->HoldDrawing(true);
+        session.Step(fixedDt);
+        front->HoldDrawing(false);
         std::unique_ptr<Autopilot> autopilot;
         Host::InputSource* source = &front->touches();
         if (o->autopilot) {

@@ -133,6 +133,13 @@ Renderer::Renderer(std::pair<Font, Font> faces)
           flat("uMode"),           outline("uViewProjection"),
           outline("uTexture"),     outline("uOutlineColor"),
           outline("uOutlineStep")};
+    // Untextured draws sample this one: with no texture on the unit, the software driver makes
+    // a shader variant of its own for them, and cannot keep it in its shader cache, so it
+    // compiled one afresh at every start (30 to 70 ms in the first frame).
+    const std::uint8_t white[] = {255, 255, 255, 255};
+    whiteTexture_ = UploadWithMips(GL_RGBA8, GL_RGBA, 4, 1, 1, {white, white + 4});
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
     regularAtlas_ = UploadAtlas(regular_);
     boldAtlas_ = UploadAtlas(bold_);
 
@@ -168,6 +175,7 @@ Renderer::~Renderer() {
     }
     glDeleteTextures(1, &regularAtlas_);
     glDeleteTextures(1, &boldAtlas_);
+    glDeleteTextures(1, &whiteTexture_);
     glDeleteVertexArrays(1, &flatArray_);
     glDeleteBuffers(1, &flatBuffer_);
     for (const RunSlot& slot : slots_) {
@@ -313,8 +321,7 @@ void Renderer::DrawRuns(std::size_t firstRun, std::size_t endRun) {
         const InstanceRun& run = runs_[k];
         const GLuint texture = TextureFor(run.texture);
         glUniform1i(u_.hasTexture, texture != 0);
-        if (texture)
-            glBindTexture(GL_TEXTURE_2D, texture);
+        glBindTexture(GL_TEXTURE_2D, texture ? texture : whiteTexture_);
         glBindVertexArray(slots_[k].vertexArray);
         glDrawElementsInstanced(GL_TRIANGLES, slots_[k].indexCount, GL_UNSIGNED_INT, nullptr,
                                 static_cast<GLsizei>(run.count));
@@ -553,7 +560,7 @@ void Renderer::FlushFlat(const float* viewProjection) {
         } else {
             glUniform1i(u_.flatMode, b.mode);
         }
-        glBindTexture(GL_TEXTURE_2D, b.texture);
+        glBindTexture(GL_TEXTURE_2D, b.texture ? b.texture : whiteTexture_);
         glDrawArrays(GL_TRIANGLES, b.first, b.count);
         ++stats_.drawCalls;
     }

@@ -114,7 +114,7 @@ private:
     void FlushFlat(const float* viewProjection);
 
     Font regular_, bold_;
-    GLuint regularAtlas_ = 0, boldAtlas_ = 0;
+    GLuint regularAtlas_ = 0, boldAtlas_ = 0, whiteTexture_ = 0;
     GLuint litProgram_ = 0, flatProgram_ = 0, outlineProgram_ = 0;
     GLuint flatArray_ = 0, flatBuffer_ = 0;
     std::size_t flatCapacity_ = 0;  // vertices the buffer holds
