@@ -26,7 +26,8 @@ int CellOf(float v, float perCell) {
     return truncated - (c < static_cast<float>(truncated) ? 1 : 0);
 }
 
-// Colliders a new cell has room for: a stretch of stack and the track's elements beside it.
+// Colliders a new cell has room for past those in its own cache line: a crowded stretch of
+// stack and the track's elements beside it.
 constexpr std::size_t kCellRoom = 8;
 
 constexpr std::uint64_t kEmptyKey = ~std::uint64_t{0};  // no cell has all bits set
@@ -40,24 +41,24 @@ std::uint64_t Mix(std::uint64_t k) {
 
 }  // namespace
 
-const std::vector<std::uint32_t>* GridBroadphase::FindCell(std::uint64_t key) const {
-    if (keys_.empty())
+const GridBroadphase::Cell* GridBroadphase::FindCell(std::uint64_t key) const {
+    if (table_.empty())
         return nullptr;
-    const std::size_t mask = keys_.size() - 1;
+    const std::size_t mask = table_.size() - 1;
     for (std::size_t i = Mix(key) & mask;; i = (i + 1) & mask) {
-        if (keys_[i] == key)
-            return &cells_[lists_[i]];
-        if (keys_[i] == kEmptyKey)
+        if (table_[i].key == key)
+            return &cells_[table_[i].cell];
+        if (table_[i].key == kEmptyKey)
             return nullptr;
     }
 }
 
-std::vector<std::uint32_t>& GridBroadphase::CellAt(std::uint64_t key) {
-    if (!keys_.empty()) {
-        const std::size_t mask = keys_.size() - 1;
-        for (std::size_t i = Mix(key) & mask; keys_[i] != kEmptyKey; i = (i + 1) & mask) {
-            if (keys_[i] == key)
-                return cells_[lists_[i]];
+GridBroadphase::Cell& GridBroadphase::CellAt(std::uint64_t key) {
+    if (!table_.empty()) {
+        const std::size_t mask = table_.size() - 1;
+        for (std::size_t i = Mix(key) & mask; table_[i].key != kEmptyKey; i = (i + 1) & mask) {
+            if (table_[i].key == key)
+                return cells_[table_[i].cell];
         }
     }
     // A new key: the storage of a cell that went empty, if there is one still empty.
@@ -71,61 +72,58 @@ std::vector<std::uint32_t>& GridBroadphase::CellAt(std::uint64_t key) {
             reuse = cell;
         }
     }
-    if (!reuse && (cells_.size() + 1) * 2 > keys_.size()) {
+    if (!reuse && (cells_.size() + 1) * 2 > table_.size()) {
         // Keep the table at most half full; it holds every cell ever made, so it only grows.
-        std::vector<std::uint64_t> oldKeys(std::max<std::size_t>(64, keys_.size() * 2), kEmptyKey);
-        std::vector<std::uint32_t> oldLists(oldKeys.size());
-        oldKeys.swap(keys_);
-        oldLists.swap(lists_);
-        const std::size_t mask = keys_.size() - 1;
-        for (std::size_t j = 0; j < oldKeys.size(); ++j) {
-            if (oldKeys[j] == kEmptyKey)
+        std::vector<KeyCell> old(std::max<std::size_t>(64, table_.size() * 2),
+                                 KeyCell{kEmptyKey, 0});
+        old.swap(table_);
+        const std::size_t mask = table_.size() - 1;
+        for (const KeyCell& k : old) {
+            if (k.key == kEmptyKey)
                 continue;
-            std::size_t i = Mix(oldKeys[j]) & mask;
-            while (keys_[i] != kEmptyKey)
+            std::size_t i = Mix(k.key) & mask;
+            while (table_[i].key != kEmptyKey)
                 i = (i + 1) & mask;
-            keys_[i] = oldKeys[j];
-            lists_[i] = oldLists[j];
+            table_[i] = k;
         }
     }
-    const std::size_t mask = keys_.size() - 1;
+    const std::size_t mask = table_.size() - 1;
     std::size_t i = Mix(key) & mask;
-    while (keys_[i] != kEmptyKey)
+    while (table_[i].key != kEmptyKey)
         i = (i + 1) & mask;
-    keys_[i] = key;
+    table_[i].key = key;
     if (reuse) {
-        lists_[i] = *reuse;
+        table_[i].cell = *reuse;
         cellKeys_[*reuse] = key;
         return cells_[*reuse];
     }
-    lists_[i] = static_cast<std::uint32_t>(cells_.size());
+    table_[i].cell = static_cast<std::uint32_t>(cells_.size());
     cellKeys_.push_back(key);
     listedEmpty_.push_back(0);
     // Room for a crowded cell from the start, as its storage passes from cell to cell, and for
     // every cell to empty in one frame.
-    cells_.emplace_back().reserve(kCellRoom);
+    cells_.emplace_back().rest.reserve(kCellRoom);
     if (emptied_.capacity() < cells_.size())
         emptied_.reserve(2 * cells_.size());
     return cells_.back();
 }
 
 void GridBroadphase::EraseKey(std::uint64_t key) {
-    const std::size_t mask = keys_.size() - 1;
+    const std::size_t mask = table_.size() - 1;
     std::size_t gap = Mix(key) & mask;
-    while (keys_[gap] != key)
+    while (table_[gap].key != key)
         gap = (gap + 1) & mask;
-    for (std::size_t j = (gap + 1) & mask; keys_[j] != kEmptyKey; j = (j + 1) & mask) {
+    for (std::size_t j = (gap + 1) & mask; table_[j].key != kEmptyKey; j = (j + 1) & mask) {
         // A key stays where it is when its home lies after the gap, up to where it sits
         // (going round the end of the table); otherwise the gap would hide it from lookups.
-        const std::size_t home = Mix(keys_[j]) & mask;
+        const std::size_t home = Mix(table_[j].key) & mask;
         const bool stays = gap <= j ? (gap < home && home <= j) : (gap < home || home <= j);
         if (stays)
             continue;
-        keys_[gap] = keys_[j];
-        lists_[gap] = lists_[j];
+        table_[gap] = table_[j];
         gap = j;
     }
-    keys_[gap] = kEmptyKey;
+    table_[gap].key = kEmptyKey;
 }
 
 GridBroadphase::Range GridBroadphase::RangeOf(const Aabb& box) const {
@@ -144,16 +142,16 @@ std::uint64_t GridBroadphase::CellKey(int x, int y, int z) {
 }
 
 void GridBroadphase::Link(std::uint32_t slot) {
-    Entry& e = entries_[slot];
-    e.large = IsLarge(e.range);
-    if (e.large) {
+    Placement& p = placed_[slot];
+    p.large = IsLarge(p.range);
+    if (p.large) {
         large_.push_back(slot);
         return;
     }
     ++smallCount_;
-    for (int x = e.range.x0; x <= e.range.x1; ++x) {
-        for (int y = e.range.y0; y <= e.range.y1; ++y) {
-            for (int z = e.range.z0; z <= e.range.z1; ++z) {
+    for (int x = p.range.x0; x <= p.range.x1; ++x) {
+        for (int y = p.range.y0; y <= p.range.y1; ++y) {
+            for (int z = p.range.z0; z <= p.range.z1; ++z) {
                 CellAt(CellKey(x, y, z)).push_back(slot);
             }
         }
@@ -161,24 +159,26 @@ void GridBroadphase::Link(std::uint32_t slot) {
 }
 
 void GridBroadphase::Unlink(std::uint32_t slot) {
-    Entry& e = entries_[slot];
-    if (e.large) {
+    const Placement& p = placed_[slot];
+    if (p.large) {
         large_.erase(std::find(large_.begin(), large_.end(), slot));
         return;
     }
     --smallCount_;
-    for (int x = e.range.x0; x <= e.range.x1; ++x) {
-        for (int y = e.range.y0; y <= e.range.y1; ++y) {
-            for (int z = e.range.z0; z <= e.range.z1; ++z) {
-                const std::uint64_t key = CellKey(x, y, z);
-                std::vector<std::uint32_t>& list = CellAt(key);
-                *std::find(list.begin(), list.end(), slot) = list.back();
-                list.pop_back();
-                if (list.empty()) {
-                    const auto cell = static_cast<std::uint32_t>(&list - cells_.data());
-                    if (!listedEmpty_[cell]) {
-                        listedEmpty_[cell] = 1;
-                        emptied_.push_back(cell);
+    for (int x = p.range.x0; x <= p.range.x1; ++x) {
+        for (int y = p.range.y0; y <= p.range.y1; ++y) {
+            for (int z = p.range.z0; z <= p.range.z1; ++z) {
+                Cell& cell = CellAt(CellKey(x, y, z));
+                std::uint32_t i = 0;
+                while (cell.at(i) != slot)
+                    ++i;
+                cell.at(i) = cell.at(cell.size - 1);
+                cell.pop_back();
+                if (cell.empty()) {
+                    const auto index = static_cast<std::uint32_t>(&cell - cells_.data());
+                    if (!listedEmpty_[index]) {
+                        listedEmpty_[index] = 1;
+                        emptied_.push_back(index);
                     }
                 }
             }
@@ -187,29 +187,31 @@ void GridBroadphase::Unlink(std::uint32_t slot) {
 }
 
 void GridBroadphase::Insert(std::uint32_t slot, const Aabb& box) {
-    if (slot >= entries_.size())
+    if (slot >= entries_.size()) {
         entries_.resize(slot + 1);
-    Entry& e = entries_[slot];
-    e.box = box;
-    e.range = RangeOf(box);
-    e.present = true;
+        placed_.resize(slot + 1);
+    }
+    entries_[slot].box = box;
+    Placement& p = placed_[slot];
+    p.range = RangeOf(box);
+    p.present = true;
     Link(slot);
 }
 
 void GridBroadphase::Update(std::uint32_t slot, const Aabb& box) {
-    Entry& e = entries_[slot];
-    e.box = box;
+    entries_[slot].box = box;
     const Range range = RangeOf(box);
-    if (range == e.range)
+    Placement& p = placed_[slot];
+    if (range == p.range)
         return;
     Unlink(slot);
-    e.range = range;
+    p.range = range;
     Link(slot);
 }
 
 void GridBroadphase::Remove(std::uint32_t slot) {
     Unlink(slot);
-    entries_[slot].present = false;
+    placed_[slot].present = false;
 }
 
 }  // namespace Vintrel::Host::Physics

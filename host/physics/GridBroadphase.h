@@ -39,7 +39,7 @@ public:
     template <class Visit>
     void QueryAround(std::uint32_t slot, Visit&& visit) {
         const Aabb box = entries_[slot].box;
-        const Range range = entries_[slot].range;
+        const Range range = placed_[slot].range;
         QueryRange(box, range, visit);
     }
 
@@ -48,12 +48,49 @@ private:
         int x0, y0, z0, x1, y1, z1;
         bool operator==(const Range&) const = default;
     };
+    // What a query reads of a collider, two to a cache line; the rest is kept apart.
     struct Entry {
         Aabb box{};
+        std::uint32_t stamp = 0;
+    };
+    struct Placement {
         Range range{};
         bool present = false;
         bool large = false;
-        std::uint32_t stamp = 0;
+    };
+    // A cell's colliders: the first few in the cell's own cache line, any more beside it.
+    struct alignas(64) Cell {
+        static constexpr std::uint32_t kInline = 9;
+        std::uint32_t size = 0;
+        std::uint32_t first[kInline]{};
+        std::vector<std::uint32_t> rest;  // past the first kInline
+        std::uint32_t& at(std::uint32_t i) { return i < kInline ? first[i] : rest[i - kInline]; }
+        void push_back(std::uint32_t slot) {
+            if (size < kInline)
+                first[size] = slot;
+            else
+                rest.push_back(slot);
+            ++size;
+        }
+        void pop_back() {
+            --size;
+            if (size >= kInline)
+                rest.pop_back();
+        }
+        bool empty() const { return size == 0; }
+        template <class Offer>
+        void ForEach(Offer&& offer) const {
+            const std::uint32_t n = size < kInline ? size : kInline;
+            for (std::uint32_t i = 0; i < n; ++i)
+                offer(first[i]);
+            for (std::uint32_t slot : rest)
+                offer(slot);
+        }
+    };
+    // A key of the open-addressing table and its cell; kEmptyKey where free.
+    struct KeyCell {
+        std::uint64_t key;
+        std::uint32_t cell;
     };
 
     Range RangeOf(const Aabb& box) const;
@@ -65,16 +102,16 @@ private:
     void Unlink(std::uint32_t slot);
 
     // Open addressing over the cell keys: the lookup of every query, so kept flat.
-    const std::vector<std::uint32_t>* FindCell(std::uint64_t key) const;
-    std::vector<std::uint32_t>& CellAt(std::uint64_t key);
+    const Cell* FindCell(std::uint64_t key) const;
+    Cell& CellAt(std::uint64_t key);
     // Takes a key out of the table, moving later keys of its probe run back into the gap.
     void EraseKey(std::uint64_t key);
 
-    float perCell_;                     // 1 / the cell size
-    std::vector<Entry> entries_;        // by slot
-    std::vector<std::uint64_t> keys_;   // kEmptyKey where free; size a power of two
-    std::vector<std::uint32_t> lists_;  // per key slot: index into cells_
-    std::vector<std::vector<std::uint32_t>> cells_;
+    float perCell_;                  // 1 / the cell size
+    std::vector<Entry> entries_;     // by slot
+    std::vector<Placement> placed_;  // by slot
+    std::vector<KeyCell> table_;     // size a power of two
+    std::vector<Cell> cells_;
     std::vector<std::uint64_t> cellKeys_;  // per cell: its key
     // Cells that went empty, to be handed (with their storage) to the next new key: as the
     // colliders travel along a level, the cells they leave are reused instead of allocated.
@@ -109,7 +146,7 @@ void GridBroadphase::QueryRange(const Aabb& box, const Range& r, Visit&& visit) 
     if (cells > double(cells_.size())) {
         // A query wider than the occupied cells: walking the colliders is cheaper.
         for (std::uint32_t slot = 0; slot < entries_.size(); ++slot) {
-            if (entries_[slot].present && !entries_[slot].large)
+            if (placed_[slot].present && !placed_[slot].large)
                 offer(slot);
         }
         return;
@@ -117,11 +154,8 @@ void GridBroadphase::QueryRange(const Aabb& box, const Range& r, Visit&& visit) 
     for (int x = r.x0; x <= r.x1; ++x) {
         for (int y = r.y0; y <= r.y1; ++y) {
             for (int z = r.z0; z <= r.z1; ++z) {
-                const std::vector<std::uint32_t>* cell = FindCell(CellKey(x, y, z));
-                if (!cell)
-                    continue;
-                for (std::uint32_t slot : *cell)
-                    offer(slot);
+                if (const Cell* cell = FindCell(CellKey(x, y, z)))
+                    cell->ForEach(offer);
             }
         }
     }

@@ -208,13 +208,13 @@ std::optional<RayHit> PhysicsScene::RayCast(Vector3 origin, Vector3 direction, f
     LocalHit hit;
     const btVector3 o = ToBt(origin);
     const btVector3 dir = ToBt(d);
-    const bool ignoring = s.Find(filter.ignore) != nullptr;
     s.grid.Query(reach, [&](std::uint32_t slot) {
         const QueryShape& q = s.query[slot];
-        if ((filter.layerMask & q.layerBit) == 0 || (q.isTrigger && !filter.hitTriggers) ||
-            (ignoring && slot == filter.ignore.index)) {
+        if ((filter.layerMask & q.layerBit) == 0 || (q.isTrigger && !filter.hitTriggers))
             return;
-        }
+        // The slot of the collider left out; only while that collider is still the one there.
+        if (slot == filter.ignore.index && s.slots[slot].generation == filter.ignore.generation)
+            return;
         if (q.kind == QueryShape::Box && q.unrotated) {
             // The box's axes are the world's: no change of frame.
             const auto h = RayBox(origin - q.centre, d, q.halfExtents, limit);
