@@ -87,4 +87,43 @@ TEST(GridBroadphase, QueriesMatchAWalkOfEveryBoxWhileCollidersTravelAndCellsAreR
     }
 }
 
+TEST(GridBroadphase, ACrowdedCellHoldsEveryColliderAsTheyComeAndGo) {
+    // More colliders in one cell than it keeps in its own line: the rest spill beside it, and
+    // taking any of them out (first, spilled or last) leaves the others found.
+    GridBroadphase grid(4.0f);
+    constexpr std::uint32_t kCount = 30;
+    std::vector<std::optional<Aabb>> boxes(kCount);
+    for (std::uint32_t i = 0; i < kCount; ++i) {
+        boxes[i] = BoxAt({0.5f + 0.1f * static_cast<float>(i), 1, 1}, 0.05f);
+        grid.Insert(i, *boxes[i]);
+    }
+    auto expect = [&](const Aabb& probe, const char* when) {
+        std::vector<std::uint32_t> expected;
+        for (std::uint32_t i = 0; i < kCount; ++i) {
+            if (boxes[i] && Vintrel::Host::Physics::Overlaps(*boxes[i], probe))
+                expected.push_back(i);
+        }
+        EXPECT_EQ(Queried(grid, probe), expected) << when;
+    };
+    const Aabb cell{{0, 0, 0}, {3.9f, 3.9f, 3.9f}};
+    expect(cell, "all in");
+    for (std::uint32_t i : {0u, 12u, 29u, 3u, 20u}) {
+        grid.Remove(i);
+        boxes[i].reset();
+    }
+    expect(cell, "five taken out");
+    for (std::uint32_t i : {5u, 15u, 25u}) {  // off into the next cell along x
+        boxes[i] = BoxAt({4.5f, 1, 1}, 0.05f);
+        grid.Update(i, *boxes[i]);
+    }
+    expect(cell, "three moved on");
+    expect({{4, 0, 0}, {7.9f, 3.9f, 3.9f}}, "three moved on, the next cell");
+    for (std::uint32_t i : {0u, 12u}) {
+        boxes[i] = BoxAt({2, 2, 2}, 0.05f);
+        grid.Insert(i, *boxes[i]);
+    }
+    expect(cell, "two back");
+    expect(BoxAt({2, 2, 2}, 0.01f), "two back, where they came");
+}
+
 }  // namespace
