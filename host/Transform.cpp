@@ -166,6 +166,7 @@ void Transform::RefreshPose() const {
         pose_.scale = Vector3::Scale(p.scale, localScale_);
     }
     poseStale_ = false;
+    ++poseVersion_;
 }
 
 void Transform::RefreshInverse() const {

@@ -3,6 +3,7 @@
 // The world pose is kept once worked out: a change of a local pose or of a parent marks the
 // subtree below stale, and the next read works it out again from the parent's.
 
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -65,6 +66,12 @@ public:
     Vector3 lossyScale() const { return Cached().scale; }
     // Position, rotation and lossy scale in one walk up the hierarchy.
     void GetWorldPose(Vector3& position, Quaternion& rotation, Vector3& scale) const;
+    // Changes whenever the world pose is worked out anew (which any change that can move it
+    // leads to), so that a reader who kept it knows an unmoved transform without comparing.
+    std::uint32_t poseVersion() const {
+        Cached();
+        return poseVersion_;
+    }
 
     Vector3 forward() const { return rotation() * Vector3::Forward(); }
     Vector3 right() const { return rotation() * Vector3::Right(); }
@@ -129,6 +136,7 @@ private:
     // The local rotation and scale as rows of a 3x3 part, kept while neither changes.
     mutable Vector3 linearX_, linearY_, linearZ_;
     mutable bool linearStale_ = true;
+    mutable std::uint32_t poseVersion_ = 0;
     mutable bool poseStale_ = true;
     mutable bool inverseStale_ = true;
 };

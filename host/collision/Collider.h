@@ -50,6 +50,8 @@ private:
     PhysicsService* service_ = nullptr;
     Rigidbody* body_ = nullptr;  // the attached body, set while it is in the physics scene
     Physics::Pose pushed_{};     // the pose last given to the physics scene
+    // The transform's pose version when the service last compared it with `pushed_`.
+    std::uint32_t comparedVersion_ = 0;
 };
 
 class BoxCollider : public ComponentOf<BoxCollider, Collider> {

@@ -38,6 +38,7 @@ void PhysicsService::Register(Collider& c) {
     c.id_ = scene_.AddCollider(desc);
     c.service_ = this;
     c.pushed_ = desc.pose;
+    c.comparedVersion_ = c.transform().poseVersion();
     if (slots_.size() <= c.id_.index)
         slots_.resize(c.id_.index + 1, nullptr);
     slots_[c.id_.index] = &c;
@@ -99,9 +100,19 @@ void PhysicsService::PhysicsPhase(World& world) {
     std::vector<Collider*>& simulated = simulated_;
     simulated.clear();
     for (Collider* c : order_) {
-        const Physics::Pose now = PoseOf(c->transform());
+        const Transform& transform = c->transform();
         Rigidbody* body = c->body_;
-        if (body && !body->isKinematic) {
+        const bool isSimulated = body && !body->isKinematic;
+        // Most of the track stands still: a transform whose pose was not worked out again
+        // since the last look still holds the pose compared then.
+        const std::uint32_t version = transform.poseVersion();
+        if (version == c->comparedVersion_) {
+            if (isSimulated)
+                simulated.push_back(c);
+            continue;
+        }
+        const Physics::Pose now = PoseOf(transform);
+        if (isSimulated) {
             simulated.push_back(c);
             // A transform moved by code since the last step moves the body with it. The
             // comparison is with the pose the transform took from the body, which the
@@ -109,12 +120,14 @@ void PhysicsService::PhysicsPhase(World& world) {
             // may wake a body at rest.
             if (!(now.position == c->pushed_.position) || !(now.rotation == c->pushed_.rotation))
                 scene_.SetPose(c->id_, now);
+            c->comparedVersion_ = version;
             continue;
         }
-        if (!Same(now, c->pushed_)) {  // most of the track stands still
+        if (!Same(now, c->pushed_)) {
             scene_.SetPose(c->id_, now);
             c->pushed_ = now;
         }
+        c->comparedVersion_ = version;
     }
     // Fixed steps keep the simulation the same at any frame rate. Frames of 1/60 s rounded
     // to a float are a hair off the step; the tolerance keeps them at one step each.
@@ -137,6 +150,7 @@ void PhysicsService::PhysicsPhase(World& world) {
         c->transform().SetPosition(p.position);
         c->transform().SetRotation(p.rotation);
         c->pushed_ = PoseOf(c->transform());
+        c->comparedVersion_ = c->transform().poseVersion();
     }
 
     // The list is ours: handlers may add, remove or switch colliders while we walk it. It is

@@ -194,3 +194,43 @@ TEST_F(TriggerDispatch, AHandlerMayCreateAServiceOnFirstUse) {
     Frame();  // the new service takes part in every phase from now on
     EXPECT_EQ(log.size(), 4u);
 }
+
+TEST(PhysicsPoses, AColliderFollowsItsObjectHoweverItMovesAndOnlyWhenItMoves) {
+    World world;
+    GameObject& holder = world.CreateObject("Holder");
+    GameObject& other = world.CreateObject("Other");
+    other.transform().SetPosition({0, 0, 50});
+    GameObject& cone = world.CreateObject("Cone", &holder.transform());
+    cone.transform().SetLocalPosition({1, 0.5f, 2});
+    auto& box = cone.AddComponent<BoxCollider>();
+    auto& physics = PhysicsOf(world);
+    auto expectFollowing = [&](const char* after) {
+        world.Step(1.0f / 60);
+        const Physics::Pose pose = physics.scene().GetPose(box.physicsId());
+        EXPECT_EQ(pose.position, cone.transform().position()) << after;
+        EXPECT_EQ(pose.rotation, cone.transform().rotation()) << after;
+        EXPECT_EQ(pose.scale, cone.transform().lossyScale()) << after;
+    };
+    expectFollowing("the first frame");
+    holder.transform().SetPosition({3, 0, 0});
+    expectFollowing("its parent moved");
+    holder.transform().SetLocalEulerAngles({0, 90, 0});
+    expectFollowing("its parent turned");
+    holder.transform().SetLocalScale({2, 1, 1});
+    expectFollowing("its parent grew");
+    cone.transform().SetParent(&other.transform(), false);
+    expectFollowing("it moved to another parent");
+    // Moved away and back within one frame: read in between, the pose is the same again.
+    const Vector3 at = cone.transform().position();
+    cone.transform().SetPosition(at + Vector3{5, 0, 0});
+    EXPECT_EQ(cone.transform().position().x, at.x + 5);
+    cone.transform().SetPosition(at);
+    expectFollowing("it moved away and back");
+    // Pushed straight into the scene behind the service's back: an unmoved object does not
+    // push its pose again, a moved one does.
+    physics.scene().SetPose(box.physicsId(), {{9, 9, 9}, {}, {1, 1, 1}});
+    world.Step(1.0f / 60);
+    EXPECT_EQ(physics.scene().GetPose(box.physicsId()).position, (Vector3{9, 9, 9}));
+    other.transform().SetPosition({0, 0, 51});
+    expectFollowing("its new parent moved");
+}
