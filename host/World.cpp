@@ -228,7 +228,34 @@ void World::DontDestroyOnLoad(GameObject& object) {
     }
 }
 
+// --- Lookups ----------------------------------------------------------------------------
+
+std::span<Component* const> World::Found(std::uint32_t id, ComponentIndex::Matcher isA,
+                                         bool includeInactive) {
+    std::vector<FoundList>& lists = found_[includeInactive ? 1 : 0];
+    if (id >= lists.size())
+        lists.resize(id + 1);
+    FoundList& list = lists[id];
+    if (list.version != structureVersion_) {
+        list.version = structureVersion_;
+        list.items.clear();
+        for (Component* c : index_.Of(id, isA)) {
+            if (Findable(*c, includeInactive))
+                list.items.push_back(c);
+        }
+        std::sort(list.items.begin(), list.items.end(),
+                  [this](const Component* a, const Component* b) { return FoundBefore(*a, *b); });
+    }
+    return list.items;
+}
+
 // --- Destruction ------------------------------------------------------------------------
+
+void World::MarkDestroyed(Component& c) {
+    c.destroyed_ = true;
+    // A hook run while the rest of a tree is destroyed must not find it in a kept lookup.
+    TouchStructure();
+}
 
 void World::DestroyNow(GameObject& object) {
     std::vector<GameObject*> tree;
@@ -250,10 +277,10 @@ void World::DestroyNow(GameObject& object) {
             Component& c = *o->components_[i];
             routines_.StopAllOf(c);
             if (c.awoken_ && !c.destroyed_) {
-                c.destroyed_ = true;
+                MarkDestroyed(c);
                 Guard(c, "OnDestroy", [&] { c.OnDestroy(); });
             }
-            c.destroyed_ = true;
+            MarkDestroyed(c);
             routines_.StopAllOf(c);  // OnDestroy may have started one
         }
         tweens_.CompleteAll(*o);
@@ -274,10 +301,10 @@ void World::DestroyComponentNow(Component& c) {
         DisableComponent(c);
     routines_.StopAllOf(c);
     if (c.awoken_ && !c.destroyed_) {
-        c.destroyed_ = true;
+        MarkDestroyed(c);
         Guard(c, "OnDestroy", [&] { c.OnDestroy(); });
     }
-    c.destroyed_ = true;
+    MarkDestroyed(c);
     routines_.StopAllOf(c);
     const bool walked = Walked(c);
     std::erase_if(o.components_, [&](const auto& p) { return p.get() == &c; });

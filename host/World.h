@@ -105,12 +105,9 @@ public:
     // also looks at inactive objects. Visits only the components that are a T.
     template <class T>
     T* FindObjectOfType(bool includeInactive = false) {
-        Component* best = nullptr;
-        for (Component* c : index_.Of(LookupTypeId<T>(), &ComponentIndex::IsA<T>)) {
-            if (Findable(*c, includeInactive) && (!best || FoundBefore(*c, *best)))
-                best = c;
-        }
-        return best ? GameObject::As<T>(best) : nullptr;
+        const std::span<Component* const> found =
+            Found(LookupTypeId<T>(), &ComponentIndex::IsA<T>, includeInactive);
+        return found.empty() ? nullptr : GameObject::As<T>(found.front());
     }
     // The scene's one active T; throws MissingReferenceError naming the type when there is
     // none (a level-authoring error, logged by the hook that asked).
@@ -132,13 +129,8 @@ public:
     template <class T>
     void FindObjectsOfType(std::vector<T*>& out, bool includeInactive = false) {
         out.clear();
-        for (Component* c : index_.Of(LookupTypeId<T>(), &ComponentIndex::IsA<T>)) {
-            if (Findable(*c, includeInactive))
-                out.push_back(GameObject::As<T>(c));
-        }
-        std::sort(out.begin(), out.end(), [this](const T* a, const T* b) {
-            return FoundBefore(AsComponent(a), AsComponent(b));
-        });
+        for (Component* c : Found(LookupTypeId<T>(), &ComponentIndex::IsA<T>, includeInactive))
+            out.push_back(GameObject::As<T>(c));
     }
     // Changes whenever a component or object is added or removed, an object is switched on or
     // off, re-parented or kept across loads, a component is enabled or disabled, or a scene
@@ -280,13 +272,11 @@ private:
             return oa.sceneOrder_ < ob.sceneOrder_;
         return a.attachOrder_ < b.attachOrder_;
     }
-    template <class T>
-    static const Component& AsComponent(const T* t) {
-        if constexpr (std::is_base_of_v<Component, T>)
-            return *t;
-        else
-            return *dynamic_cast<const Component*>(t);
-    }
+    // The findable components that are a T (by its lookup number and matcher), in lookup order.
+    // Kept per type until the structure changes, so that lookups every frame neither filter
+    // nor sort again.
+    std::span<Component* const> Found(std::uint32_t id, ComponentIndex::Matcher isA,
+                                      bool includeInactive);
 
     GameObject& NewObject(std::string name, Scene& scene, Transform* parent, bool live);
     void Wake(GameObject& object);  // Awake + OnEnable of an object that became active
@@ -297,6 +287,7 @@ private:
     void RunUpdatePhase(bool late);
     void ForEachService(void (WorldService::*phase)(World&));
     void RunPendingDestroys();
+    void MarkDestroyed(Component& c);
     void DestroyNow(GameObject& object);
     void DestroyComponentNow(Component& component);
     void RemoveDestroyedObjects();
@@ -310,6 +301,11 @@ private:
     // Declared before the scenes: the components they own leave it as they are freed.
     ComponentIndex index_;
     std::uint64_t structureVersion_ = 0;
+    struct FoundList {
+        std::uint64_t version = ~std::uint64_t{0};  // the structureVersion_ it was found at
+        std::vector<Component*> items;
+    };
+    std::vector<FoundList> found_[2];  // by lookup number; [1] includes inactive objects
     std::uint64_t nextOrder_ = 0;
     Time time_;
     Random random_;

@@ -127,6 +127,45 @@ TEST(ComponentIndex, StructureVersionMovesWithEveryChangeALookupCacheDependsOn) 
 }
 
 namespace {
+// Looks the world's shapes up from its own hooks, where a tree is half destroyed or half on.
+class Watcher final : public ComponentOf<Watcher, Shape> {
+public:
+    std::vector<std::string> seenOnDestroy;
+    std::vector<std::string> seenOnEnable;
+
+protected:
+    void OnEnable() override { seenOnEnable = Tags(world().FindObjectsOfType<Shape>()); }
+    void OnDestroy() override { seenOnDestroy = Tags(world().FindObjectsOfType<Shape>()); }
+};
+}  // namespace
+
+TEST(ComponentIndex, LookupsKeptBetweenCallsFollowChangesMadeWhileHooksRun) {
+    World w;
+    GameObject& root = w.CreateObject("root");
+    GameObject& first = w.CreateObject("first", &root.transform());
+    GameObject& second = w.CreateObject("second", &root.transform());
+    GameObject& other = w.CreateObject("other");
+    Add<Box>(first, "first");
+    Watcher& watcher = Add<Watcher>(second, "second");
+    Add<Ball>(other, "other");
+    EXPECT_EQ(Tags(w.FindObjectsOfType<Shape>()),
+              (std::vector<std::string>{"first", "second", "other"}));
+
+    // Switched back on, the whole tree is found from the first hook that runs.
+    root.SetActive(false);
+    EXPECT_EQ(Tags(w.FindObjectsOfType<Shape>()), std::vector<std::string>{"other"});
+    root.SetActive(true);
+    EXPECT_EQ(watcher.seenOnEnable, (std::vector<std::string>{"first", "second", "other"}));
+
+    // The components of a tree go one by one: a hook sees those before it gone, not the rest.
+    w.Destroy(root);
+    w.Step(1.0f / 60);
+    EXPECT_EQ(watcher.seenOnDestroy, std::vector<std::string>{"other"});
+    EXPECT_EQ(Tags(w.FindObjectsOfType<Shape>()), std::vector<std::string>{"other"});
+    EXPECT_EQ(w.FindObjectOfType<Box>(), nullptr);
+}
+
+namespace {
 // Update overridden in a base the component inherits it from, LateUpdate only in the leaf.
 class Counting : public Component {
 public:
