@@ -54,11 +54,7 @@ void Animator::Enter(const std::string& name) {
 void Animator::ApplyMotion(const AnimatorState& state) {
     if (state.rise == 0 && state.fadeTo < 0)
         return;
-    Fadeable* fade = nullptr;
-    for (const auto& c : gameObject().components()) {
-        if ((fade = dynamic_cast<Fadeable*>(c.get())))
-            break;
-    }
+    Fadeable* fade = gameObject().GetComponent<Fadeable>();
     if (!motionStarted_) {
         // Taken on the state's first frame, so a popup placed after it woke rises from there.
         motionStarted_ = true;
