@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <functional>
 #include <limits>
 
 #include "core/Mathf.h"
@@ -104,7 +106,13 @@ float Avoid(const std::vector<Span>& hazards, float clearance, float wanted, flo
 // nothing once they have grown to the level's size.
 struct Autopilot::Scratch {
     std::vector<Gameplay::Pilewind::Collectible*> cones;
+    std::vector<const Gameplay::Pilewind::Collectible*> stacked;  // sorted by address
     std::vector<Host::BoxCollider*> boxes;
+    // The boxes that may be track under the stack (on, not a cone's, not the runner's), as of
+    // the world's structure version `groundVersion`: only whether one is a trigger, and where
+    // it is, can change while that version stays.
+    std::vector<Host::BoxCollider*> groundBoxes;
+    std::uint64_t groundVersion = ~std::uint64_t{0};
     std::vector<FinishCollider*> finishLines;
     std::vector<ScoreTowerTrayer*> trayers;
     std::vector<CollectiblePartMachine*> machines;
@@ -174,9 +182,18 @@ std::optional<float> Autopilot::ChooseTarget() const {
             bestZ = z;
         }
     };
+    // The stacked cones once, for a look-up per free cone instead of a walk of the stack.
+    std::vector<const Collectible*>& stacked = scratch_->stacked;
+    stacked.clear();
+    for (const Host::Ref<Collectible>& c : stack->collectibles) {
+        if (const Collectible* alive = c.get())
+            stacked.push_back(alive);
+    }
+    std::sort(stacked.begin(), stacked.end(), std::less<>());
     world_.FindObjectsOfType(scratch_->cones);
     for (Collectible* c : scratch_->cones) {
-        if (!c->IsStackable() || stack->IsCollectibleStacked(*c))
+        if (!c->IsStackable() ||
+            std::binary_search(stacked.begin(), stacked.end(), c, std::less<>()))
             continue;
         consider(c->transform().position().x, c->transform().position().z);
     }
@@ -218,18 +235,30 @@ std::optional<float> Autopilot::ChooseTarget() const {
 
 std::pair<float, float> Autopilot::GroundBetween(float z0, float z1, float lane) const {
     using Gameplay::Pilewind::Collectible;
+    std::vector<Host::BoxCollider*>& boxes = scratch_->groundBoxes;
+    if (scratch_->groundVersion != world_.structureVersion()) {
+        scratch_->groundVersion = world_.structureVersion();
+        boxes.clear();
+        auto* runner = world_.FindObjectOfType<PlayerMovement>();
+        world_.FindObjectsOfType(scratch_->boxes);
+        for (Host::BoxCollider* box : scratch_->boxes) {
+            if (!box->isActiveAndEnabled() || box->gameObject().GetComponent<Collectible>())
+                continue;
+            if (runner && runner->transform().parent() &&
+                box->transform().IsChildOf(*runner->transform().parent()))
+                continue;
+            boxes.push_back(box);
+        }
+    }
+    // Only pieces that reach into [z0, z1] can be under one of the Zs looked at.
     std::vector<Span>& ground = scratch_->ground;
     ground.clear();
-    auto* runner = world_.FindObjectOfType<PlayerMovement>();
-    world_.FindObjectsOfType(scratch_->boxes);
-    for (Host::BoxCollider* box : scratch_->boxes) {
-        if (!box->isActiveAndEnabled() || box->IsTrigger() ||
-            box->gameObject().GetComponent<Collectible>())
+    for (Host::BoxCollider* box : boxes) {
+        if (box->IsTrigger())
             continue;
-        if (runner && runner->transform().parent() &&
-            box->transform().IsChildOf(*runner->transform().parent()))
-            continue;
-        ground.push_back(SpanOf(*box));
+        const Span s = SpanOf(*box);
+        if (s.z1 >= z0 && s.z0 <= z1)
+            ground.push_back(s);
     }
     float lo = -lane;
     float hi = lane;
