@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "render/Frustum.h"
 #include "render/GlProgram.h"
 #include "render/Matrix4.h"
 #include "render/Shaders.h"
@@ -207,6 +208,8 @@ MeshHandle Renderer::UploadMesh(const MeshData& mesh) {
                  static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(std::uint32_t)),
                  mesh.indices.data(), GL_STATIC_DRAW);
     g.indexCount = static_cast<GLsizei>(mesh.indices.size());
+    for (const Vertex& v : mesh.vertices)
+        g.radius = std::max(g.radius, v.position.Magnitude());
     meshes_.push_back(g);
     return {static_cast<std::uint32_t>(meshes_.size())};
 }
@@ -603,8 +606,16 @@ void Renderer::Draw(const DrawList& list, int width, int height) {
     transparent_.clear();
     depth_.resize(list.meshes.size());
     const Vector3 forward = camRotation * Vector3::Forward();
+    // A mesh wholly outside the view is left out: a software driver shades every vertex of
+    // every instance drawn, on the thread that draws, whether it lands on screen or not.
+    const Frustum frustum(viewProjection);
     for (std::uint32_t i = 0; i < list.meshes.size(); ++i) {
         const MeshInstance& m = list.meshes[i];
+        const Vector3 s = m.scale;
+        const float reach =
+            MeshFor(m.mesh).radius * std::max({std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)});
+        if (frustum.Excludes(m.position, reach))
+            continue;
         (m.color.a < 1 ? transparent_ : opaque_).push_back(i);
         depth_[i] = Vector3::Dot(m.position - cam.position, forward);
     }

@@ -66,6 +66,7 @@ private:
     struct GpuMesh {
         GLuint vertexBuffer = 0, indexBuffer = 0;
         GLsizei indexCount = 0;
+        float radius = 0;  // of the sphere round the mesh's origin that holds its vertices
     };
     // Where the k-th run of a frame draws from: a vertex array reading one mesh and an instance
     // buffer of its own. GL ES 3.0 has no base instance, and re-pointing attributes makes the

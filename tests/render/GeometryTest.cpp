@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "core/Mathf.h"
+#include "render/Frustum.h"
 #include "render/Matrix4.h"
 #include "render/Mesh.h"
 #include "render/Renderer.h"
@@ -70,6 +71,45 @@ TEST(ProjectionTest, WorldPointsLandWhereTheCameraSeesThem) {
     camera.rotation = Quaternion::Euler(0, 90, 0);  // now looking along +X; +Z is to the left
     EXPECT_NEAR(at({10, 0, 0}).x, 100, 1e-3f);
     EXPECT_LT(at({10, 0, 1}).x, 100);
+}
+
+TEST(FrustumTest, LeavesOutOnlySpheresWhollyOutsideTheView) {
+    Camera camera;
+    camera.position = {0, 0, 0};  // looking along +Z, 60 degrees high, twice as wide as high
+    camera.rotation = Quaternion::Euler(0, 30, 0);  // turned right, so no plane is axis-aligned
+    camera.farPlane = 100;
+    const Matrix4 vp =
+        Matrix4::Perspective(camera.verticalFov, 2, camera.nearPlane, camera.farPlane) *
+        Matrix4::View(camera);
+    const Frustum frustum(vp);
+    const Quaternion turn = camera.rotation;
+    // The edge of the view straight up, 10 units ahead: 10 tan 30 above the axis.
+    const float top = 10 * std::tan(30 * Mathf::Deg2Rad);
+    struct Case {
+        const char* what;
+        Vector3 centre;  // in the camera's frame: +X right, +Y up, +Z ahead
+        float radius;
+        bool excluded;
+    };
+    const Case cases[] = {
+        {"ahead", {0, 0, 10}, 0.5f, false},
+        {"behind", {0, 0, -5}, 1, true},
+        {"behind, reaching past the near plane", {0, 0, -0.5f}, 1, false},
+        {"past the far plane", {0, 0, 102}, 1, true},
+        {"straddling the far plane", {0, 0, 100.5f}, 1, false},
+        {"above the view", {0, top + 2, 10}, 1, true},
+        {"centre above, reaching in", {0, top + 0.5f, 10}, 1, false},
+        {"far to the left", {-30, 0, 10}, 1, true},
+        {"centre left of the edge, reaching in", {-2 * top - 0.5f, 0, 10}, 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(frustum.Excludes(turn * c.centre, c.radius), c.excluded);
+    }
+    // A camera that sees nothing (a zero matrix) leaves out nothing rather than everything.
+    Matrix4 none;
+    none.m.fill(0);
+    EXPECT_FALSE(Frustum(none).Excludes({0, 0, 10}, 1));
 }
 
 TEST(CanvasTest, WholeReferenceFitsAndTheLongerSideGetsMoreCanvas) {
