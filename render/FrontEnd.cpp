@@ -1,6 +1,11 @@
 #include "render/FrontEnd.h"
 
+#include <chrono>
 #include <cmath>
+#include <future>
+#include <memory>
+#include <string>
+#include <vector>
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <dlfcn.h>
@@ -46,23 +51,53 @@ void KeepGlDriverLoadedForLeakChecks() {
 #endif
 }
 
+// Work that needs no window, started as the front end is made so that it is done while the
+// window opens (opening one takes a software OpenGL driver a few hundred milliseconds). The
+// browser build has no threads to spare: there it is done when first asked for.
+template <class Work>
+auto StartEarly(Work work) {
+#if defined(__EMSCRIPTEN__)
+    return std::async(std::launch::deferred, std::move(work));
+#else
+    return std::async(std::launch::async, std::move(work));
+#endif
+}
+
+struct OpenedSound {
+    std::unique_ptr<AudioDevice> device;
+    // What it logged while opening, passed on to the world's log by the thread that takes it.
+    std::shared_ptr<std::vector<std::string>> said;
+};
+
+OpenedSound OpenSoundDevice() {
+    OpenedSound opened{nullptr, std::make_shared<std::vector<std::string>>()};
+    opened.device = std::make_unique<AudioDevice>(
+        [said = opened.said](std::string_view m) { said->emplace_back(m); });
+    return opened;
+}
+
 }  // namespace
 
 // Declared in the order they must be made: the renderer needs the window's context.
 struct FrontEnd::Parts {
     Parts(Host::World& world, const FrontEndOptions& o)
-        : window(WindowOptionsOf(o)),
+        : faces(StartEarly([] { return BakeFaces(); })),
+          opening(StartEarly(OpenSoundDevice)),
+          window(WindowOptionsOf(o)),
+          renderer(faces.get()),
           resources(renderer, o.contentRoot, [&world](std::string_view m) { world.LogError(m); }),
           drawer(resources),
           contentRoot(o.contentRoot) {}
 
+    std::future<RendererFaces> faces;
+    // The sound device opens beside the window and is taken once the first frame is shown, or
+    // earlier when a sound is due: neither the window nor the first picture waits for it.
+    std::future<OpenedSound> opening;
     Window window;
     Renderer renderer;
     SceneResources resources;
     SceneDrawer drawer;
-    // Opened once the first frame is shown, or earlier when a sound is due: a sound device
-    // takes a while to open, and the first picture does not wait for it.
-    std::optional<AudioDevice> audio;
+    std::unique_ptr<AudioDevice> audio;
     std::optional<SoundPlayer> sounds;
     std::filesystem::path contentRoot;
     Host::ScreenRaycaster raycaster;
@@ -119,7 +154,7 @@ void FrontEnd::Render(Host::World& world) {
     const int w = framebufferWidth(), h = framebufferHeight();
     if (auto* audio = world.FindService<Host::AudioService>()) {
         if (!audio->muted && !audio->pending().empty()) {
-            OpenSound();
+            OpenSound(true);
             parts_->sounds->Play(audio->pending());
         }
         soundsPlayed_ = audio->pending().size();
@@ -150,14 +185,19 @@ void FrontEnd::Present() {
     }
     soundsPlayed_ = 0;
     parts_->window.SwapBuffers();
-    OpenSound();
+    OpenSound(false);
 }
 
-void FrontEnd::OpenSound() {
+void FrontEnd::OpenSound(bool wait) {
     if (parts_->sounds)
         return;
+    if (!wait && parts_->opening.wait_for(std::chrono::seconds(0)) == std::future_status::timeout)
+        return;  // still opening: taken after a later frame
+    OpenedSound opened = parts_->opening.get();
+    for (const std::string& line : *opened.said)
+        world_.LogInfo(line);
+    parts_->audio = std::move(opened.device);
     Host::World& world = world_;
-    parts_->audio.emplace([&world](std::string_view m) { world.LogInfo(m); });
     parts_->sounds.emplace(*parts_->audio, parts_->contentRoot,
                            [&world](std::string_view m) { world.LogError(m); });
 }

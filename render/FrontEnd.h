@@ -57,7 +57,8 @@ public:
     // started yet, and a launch is not kept waiting for a picture that nobody sees.
     void HoldDrawing(bool hold) { holding_ = hold; }
 
-    // Silent also before the sound device opens, after the first frame.
+    // Silent also until the sound device is taken: once it has opened, after a frame is shown,
+    // or as soon as a sound is due.
     bool isSilent() const;
     // Of the last frame drawn.
     int lastDrawCalls() const;
@@ -69,8 +70,9 @@ public:
 private:
     struct Parts;
     void Render(Host::World& world);
-    // Opens the sound device, unless it is open already.
-    void OpenSound();
+    // Takes the sound device opened in the background, unless it is taken already; without
+    // `wait`, only if it has finished opening.
+    void OpenSound(bool wait);
 
     Host::World& world_;
     WindowTouches touches_;

@@ -13,6 +13,7 @@
 #include "render/Frustum.h"
 #include "render/GlProgram.h"
 #include "render/Matrix4.h"
+#include "render/MipChain.h"
 #include "render/Shaders.h"
 
 #include "host/media/Picture.h"
@@ -41,68 +42,36 @@ void KeepFreedHeap() {
     (void)done;
 }
 
-// Uploads an image with its mip chain built here: a software OpenGL driver takes tens of
-// milliseconds to generate the levels itself (a blit with a shader compiled at every start),
-// even for a small picture. Each level averages 2 x 2 texels of the one above, channel by
-// channel (an odd edge repeats its last texel), as the driver's box filter does. The texture is
-// left bound.
-GLuint UploadWithMips(GLenum internalFormat, GLenum format, int channels, int w, int h,
-                      std::vector<std::uint8_t> above) {
+// The texture is left bound.
+GLuint UploadMipChain(GLenum internalFormat, GLenum format, const MipChain& chain) {
     GLuint t = 0;
     glGenTextures(1, &t);
     glBindTexture(GL_TEXTURE_2D, t);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(internalFormat), w, h, 0, format,
-                 GL_UNSIGNED_BYTE, above.data());
-    const auto n = static_cast<std::size_t>(channels);
-    std::vector<std::uint8_t> level;
-    for (int mip = 1; w > 1 || h > 1; ++mip) {
-        const int lw = std::max(1, w / 2), lh = std::max(1, h / 2);
-        level.resize(static_cast<std::size_t>(lw) * static_cast<std::size_t>(lh) * n);
-        for (int y = 0; y < lh; ++y) {
-            const auto row0 = static_cast<std::size_t>(std::min(2 * y, h - 1)) * w;
-            const auto row1 = static_cast<std::size_t>(std::min(2 * y + 1, h - 1)) * w;
-            for (int x = 0; x < lw; ++x) {
-                const auto x0 = static_cast<std::size_t>(std::min(2 * x, w - 1));
-                const auto x1 = static_cast<std::size_t>(std::min(2 * x + 1, w - 1));
-                std::uint8_t* out = &level[(static_cast<std::size_t>(y) * lw + x) * n];
-                for (std::size_t c = 0; c < n; ++c) {
-                    const unsigned sum = above[(row0 + x0) * n + c] + above[(row0 + x1) * n + c] +
-                                         above[(row1 + x0) * n + c] + above[(row1 + x1) * n + c];
-                    out[c] = static_cast<std::uint8_t>((sum + 2) / 4);
-                }
-            }
-        }
-        glTexImage2D(GL_TEXTURE_2D, mip, static_cast<GLint>(internalFormat), lw, lh, 0, format,
-                     GL_UNSIGNED_BYTE, level.data());
-        above.swap(level);
-        w = lw;
-        h = lh;
+    int w = chain.width, h = chain.height;
+    for (std::size_t mip = 0; mip < chain.levels.size(); ++mip) {
+        glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(mip), static_cast<GLint>(internalFormat), w,
+                     h, 0, format, GL_UNSIGNED_BYTE, chain.levels[mip].data());
+        w = std::max(1, w / 2);
+        h = std::max(1, h / 2);
     }
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     return t;
 }
 
-GLuint UploadAtlas(const Font& font) {
-    const GLuint t =
-        UploadWithMips(GL_R8, GL_RED, 1, font.AtlasWidth(), font.AtlasHeight(), font.Atlas());
+GLuint UploadAtlas(const MipChain& atlas) {
+    const GLuint t = UploadMipChain(GL_R8, GL_RED, atlas);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     return t;
 }
 
-// The two faces take a rasteriser's while each: the bold one bakes on a thread of its own
-// meanwhile (the browser build has none to spare).
-std::pair<Font, Font> BakeFaces(const RendererOptions& options) {
-#if defined(__EMSCRIPTEN__)
-    return {Font::Load(options.regularFont), Font::Load(options.boldFont)};
-#else
-    auto bold =
-        std::async(std::launch::async, [path = options.boldFont] { return Font::Load(path); });
-    Font regular = Font::Load(options.regularFont);
-    return {std::move(regular), bold.get()};
-#endif
+// A face and its atlas's mip chain.
+std::pair<Font, MipChain> BakeFace(const std::string& path) {
+    Font font = Font::Load(path);
+    MipChain atlas = BuildMipChain(font.AtlasWidth(), font.AtlasHeight(), 1, font.Atlas());
+    return {std::move(font), std::move(atlas)};
 }
 
 }  // namespace
@@ -114,10 +83,27 @@ CanvasMetrics MeasureCanvas(const CanvasSettings& s, int fw, int fh) {
     return {scale, w / scale, h / scale};
 }
 
+// The two faces take a rasteriser's while each: the bold one bakes on a thread of its own
+// meanwhile (the browser build has none to spare).
+RendererFaces BakeFaces(const RendererOptions& options) {
+#if defined(__EMSCRIPTEN__)
+    auto bold = BakeFace(options.boldFont);
+#else
+    auto baking =
+        std::async(std::launch::async, [path = options.boldFont] { return BakeFace(path); });
+#endif
+    auto regular = BakeFace(options.regularFont);
+#if !defined(__EMSCRIPTEN__)
+    auto bold = baking.get();
+#endif
+    return {std::move(regular.first), std::move(bold.first), std::move(regular.second),
+            std::move(bold.second)};
+}
+
 Renderer::Renderer(const RendererOptions& options) : Renderer(BakeFaces(options)) {}
 
-Renderer::Renderer(std::pair<Font, Font> faces)
-    : regular_(std::move(faces.first)), bold_(std::move(faces.second)) {
+Renderer::Renderer(RendererFaces faces)
+    : regular_(std::move(faces.regular)), bold_(std::move(faces.bold)) {
     KeepFreedHeap();
     litProgram_ = BuildProgram("lit", Shaders::kLitVertex, Shaders::kLitFragment);
     flatProgram_ = BuildProgram("flat", Shaders::kFlatVertex, Shaders::kFlatFragment);
@@ -137,12 +123,11 @@ Renderer::Renderer(std::pair<Font, Font> faces)
     // Untextured draws sample this one: with no texture on the unit, the software driver makes
     // a shader variant of its own for them, and cannot keep it in its shader cache, so it
     // compiled one afresh at every start (30 to 70 ms in the first frame).
-    const std::uint8_t white[] = {255, 255, 255, 255};
-    whiteTexture_ = UploadWithMips(GL_RGBA8, GL_RGBA, 4, 1, 1, {white, white + 4});
+    whiteTexture_ = UploadMipChain(GL_RGBA8, GL_RGBA, BuildMipChain(1, 1, 4, {255, 255, 255, 255}));
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
-    regularAtlas_ = UploadAtlas(regular_);
-    boldAtlas_ = UploadAtlas(bold_);
+    regularAtlas_ = UploadAtlas(faces.regularAtlas);
+    boldAtlas_ = UploadAtlas(faces.boldAtlas);
 
     glGenVertexArrays(1, &flatArray_);
     glGenBuffers(1, &flatBuffer_);
@@ -229,7 +214,10 @@ TextureHandle Renderer::UploadTexture(int width, int height, std::span<const std
         std::copy_n(rgba.data() + static_cast<std::size_t>(height - 1 - y) * rowBytes, rowBytes,
                     flipped.data() + static_cast<std::size_t>(y) * rowBytes);
     }
-    const GLuint t = UploadWithMips(GL_RGBA8, GL_RGBA, 4, width, height, std::move(flipped));
+    // The mip chain is built here: the driver's own mipmapping compiles a blit shader at every
+    // start, about 100 ms for a small picture on a software driver.
+    const GLuint t =
+        UploadMipChain(GL_RGBA8, GL_RGBA, BuildMipChain(width, height, 4, std::move(flipped)));
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
     textures_.push_back(t);

@@ -15,6 +15,7 @@
 #include "render/Font.h"
 #include "render/InstanceBatches.h"
 #include "render/Mesh.h"
+#include "render/MipChain.h"
 
 namespace Vintrel::Render {
 
@@ -22,6 +23,14 @@ struct RendererOptions {
     std::string regularFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
     std::string boldFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 };
+
+// The two faces baked, with their atlases' mip chains: CPU work that needs no OpenGL context, so
+// it may run on any thread (the front end bakes them while its window opens).
+struct RendererFaces {
+    Font regular, bold;
+    MipChain regularAtlas, boldAtlas;
+};
+RendererFaces BakeFaces(const RendererOptions& options = {});
 
 // How the canvas maps to a framebuffer: canvas pixel * scale = framebuffer pixel.
 struct CanvasMetrics {
@@ -41,6 +50,7 @@ public:
     // Needs the current OpenGL ES 3.0 context of a Window, which must outlive the Renderer.
     // Throws std::runtime_error when a font or a shader cannot be made.
     explicit Renderer(const RendererOptions& options = {});
+    explicit Renderer(RendererFaces faces);
     ~Renderer();
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
@@ -108,8 +118,6 @@ private:
     void AddText(Font& font, GLuint atlas, const TextBlock& block, Vector3 origin, Vector3 ax,
                  Vector3 ay, Color c, bool depthTest, float outlineWidth = 0,
                  Color outlineColor = {});
-    // The regular and the bold face, baked.
-    explicit Renderer(std::pair<Font, Font> faces);
     void BuildWorldBatches(const DrawList& list);
     void BuildCanvasBatches(const DrawList& list);
     void FlushFlat(const float* viewProjection);
