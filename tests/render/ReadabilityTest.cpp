@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdint>
 #include <map>
+#include <string>
 #include <vector>
 
 #include "app/GameSession.h"
@@ -30,6 +31,8 @@ namespace {
 constexpr int kWidth = 540, kHeight = 960;  // the game's screen is twice this
 constexpr float kScreenWidth = 1080, kScreenHeight = 1920;
 const char* const kContent = VINTREL_SOURCE_DIR "/content";
+// The looks a cone climbs through at the upgrade gates, each a child of the cone.
+const char* const kConeLooks[] = {"Waffle", "Chocolate Waffle", "Golden Waffle"};
 
 float Linear(std::uint8_t v) {
     const float c = static_cast<float>(v) / 255.0f;
@@ -202,6 +205,79 @@ protected:
         return MostFrequent(bare, inside);
     }
 
+    // One look of a cone drawn over the track with and without it.
+    struct ConeShot {
+        Image with, without;
+        std::vector<Point> pixels;  // the look's footprint
+
+        // The track behind the cone, and the cone's middle and upper-quartile luminance.
+        float Track() const { return LuminanceQuantile(without, pixels, 0.5f); }
+        float Whole() const { return Contrast(LuminanceQuantile(with, pixels, 0.5f), Track()); }
+        float LitFaces() const { return Contrast(LuminanceQuantile(with, pixels, 0.75f), Track()); }
+        // The share of the silhouette (footprint pixels beside one outside it) that reaches 3:1
+        // against the track pixel behind it. Silhouette pixels over something else than bare
+        // track (the cone's own shadow under its tip) are left out.
+        float OutlineShare() const {
+            std::vector<bool> in(static_cast<std::size_t>(kWidth) * kHeight, false);
+            const auto index = [](int x, int y) {
+                return static_cast<std::size_t>(y) * kWidth + static_cast<std::size_t>(x);
+            };
+            for (Point p : pixels)
+                in[index(p.x, p.y)] = true;
+            const auto inside = [&](int x, int y) {
+                return x >= 0 && y >= 0 && x < kWidth && y < kHeight && in[index(x, y)];
+            };
+            int outline = 0, apart = 0;
+            const float track = Track();
+            for (Point p : pixels) {
+                if (inside(p.x - 1, p.y) && inside(p.x + 1, p.y) && inside(p.x, p.y - 1) &&
+                    inside(p.x, p.y + 1))
+                    continue;
+                if (std::abs(At(without, p).Luminance() - track) > 0.1f * track)
+                    continue;
+                ++outline;
+                apart += Contrast(At(with, p).Luminance(), At(without, p).Luminance()) >= 3.0f;
+            }
+            return outline == 0 ? 0.0f : static_cast<float>(apart) / static_cast<float>(outline);
+        }
+        // The mean colour of the lit faces: the pixels at or above the upper quartile.
+        Pixel LitColour() const {
+            const float lit = LuminanceQuantile(with, pixels, 0.75f);
+            float r = 0, g = 0, b = 0;
+            int n = 0;
+            for (Point p : pixels) {
+                const Pixel c = At(with, p);
+                if (c.Luminance() < lit)
+                    continue;
+                r += c.r, g += c.g, b += c.b, ++n;
+            }
+            const auto mean = [n](float sum) {
+                return static_cast<std::uint8_t>(std::lround(sum / static_cast<float>(n)));
+            };
+            return n == 0 ? Pixel{} : Pixel{mean(r), mean(g), mean(b)};
+        }
+    };
+    // Shows `look` alone among the looks of the first free cone and draws it, with the cone
+    // behind it (whose shadow lies round the first one's top) out of the way.
+    ConeShot Shoot(const std::string& look) {
+        const std::string cone = "Start Line 1";
+        for (const char* l : kConeLooks)
+            Find(cone + "/" + l).SetActive(look == l);
+        Host::GameObject& shown = Find(cone + "/" + look);
+        const Vector3 at = shown.transform().position();
+        const Rect area =
+            OnFramebuffer(at - Vector3{0.7f, 0.7f, 0.7f}, at + Vector3{0.7f, 0.7f, 0.7f});
+        ConeShot shot;
+        Find("Start Line 2").SetActive(false);
+        shot.with = Capture();
+        shown.SetActive(false);
+        shot.without = Capture();
+        shown.SetActive(true);
+        Find("Start Line 2").SetActive(true);
+        shot.pixels = Footprint(shot.with, shot.without, area);
+        return shot;
+    }
+
     Testing::TempDir data{"readability"};
     App::GameSession session;
     FrontEnd front;
@@ -242,20 +318,42 @@ TEST_F(ReadabilityTest, TheCurrencyAndItsCoinReadOnTheirBacking) {
 // with the track behind: the middle luminance (the cone as a whole) and the upper quartile (its
 // lit faces, where only the colours differ).
 TEST_F(ReadabilityTest, AFreeConeStandsOutFromTheTrack) {
-    Host::GameObject& waffle = Find("Start Line 1/Waffle");
-    const Vector3 at = waffle.transform().position();
-    const Rect area = OnFramebuffer(at - Vector3{0.6f, 0.7f, 0.6f}, at + Vector3{0.6f, 0.7f, 0.6f});
-    const Image with = Capture();
-    waffle.SetActive(false);
-    const Image without = Capture();
-    waffle.SetActive(true);
-    const std::vector<Point> cone = Footprint(with, without, area);
-    ASSERT_GT(cone.size(), 150u) << "the cone is not in view";
-    const float track = LuminanceQuantile(without, cone, 0.5f);
-    const float whole = LuminanceQuantile(with, cone, 0.5f);
-    const float lit = LuminanceQuantile(with, cone, 0.75f);
-    EXPECT_GE(Contrast(whole, track), 3.0f);
-    EXPECT_GE(Contrast(lit, track), 3.0f) << "the cone's colour is too near the track's";
+    const ConeShot cone = Shoot("Waffle");
+    ASSERT_GT(cone.pixels.size(), 150u) << "the cone is not in view";
+    EXPECT_GE(cone.Whole(), 3.0f);
+    EXPECT_GE(cone.LitFaces(), 3.0f) << "the cone's colour is too near the track's";
+}
+
+// Every look of a cone keeps its outline against the track: the shape is what the eye picks out,
+// so nearly all of the silhouette must reach 3:1 against the bare track right behind it. The
+// golden look is held to this and to the whole-cone contrast, not to the lit faces: gold is
+// bright, and a top dark enough for 3:1 against the pale track reads as the plain brown waffle
+// (see the next test), so it is its dark rim round the top and its grooves that part it from the
+// track. A plain gold cone lost the back edge of its top and its lit side into the track: 57% of
+// its outline reached 3:1.
+TEST_F(ReadabilityTest, EveryConeLookKeepsItsOutlineAgainstTheTrack) {
+    for (const char* look : kConeLooks) {
+        SCOPED_TRACE(look);
+        const ConeShot cone = Shoot(look);
+        ASSERT_GT(cone.pixels.size(), 150u) << "the cone is not in view";
+        EXPECT_GE(cone.Whole(), 3.0f);
+        EXPECT_GE(cone.OutlineShare(), 0.9f) << "the cone's edge melts into the track";
+    }
+}
+
+// The upgrades show: the golden look's lit faces stay a bright, saturated yellow, well apart from
+// the plain and the chocolate waffles' lit faces, so a darker gold that merely passes the
+// contrast would fail here.
+TEST_F(ReadabilityTest, TheGoldenConeStaysBrightGoldBesideThePlainOnes) {
+    const Pixel gold = Shoot("Golden Waffle").LitColour();
+    EXPECT_GT(gold.r, 200) << "the golden cone's top is not bright";
+    EXPECT_GT(gold.g, 0.7f * gold.r) << "the golden cone's top is not yellow";
+    EXPECT_LT(gold.b, 0.5f * gold.g) << "the golden cone's top is washed out";
+    for (const char* look : {"Waffle", "Chocolate Waffle"}) {
+        SCOPED_TRACE(look);
+        const Pixel other = Shoot(look).LitColour();
+        EXPECT_GE(Contrast(gold.Luminance(), other.Luminance()), 3.0f);
+    }
 }
 
 // Stacked cones carry a ring at their base that free cones do not: the runner's first cone shows
