@@ -41,9 +41,9 @@ void Collectible::Update() {
 void Collectible::OnFalling() {
     if (!canFall)
         return;
-    if (physics->Raycast(transform().position(), Vector3::Down(), kGroundCheckDistance,
-                         Host::Physics::kDefaultRaycastLayers, Host::QueryTriggers::UseGlobal,
-                         ownCollider.get()))
+    if (physics->RaycastHits(transform().position(), Vector3::Down(), kGroundCheckDistance,
+                             Host::Physics::kDefaultRaycastLayers, Host::QueryTriggers::UseGlobal,
+                             ownCollider.get()))
         return;
     canFall = false;
     const std::int32_t loss = Mathf::SaturatingNegate(priceIncrease);

@@ -193,16 +193,28 @@ void PhysicsService::SetFixedDeltaTime(float seconds) {
     fixedDeltaTime_ = seconds;
 }
 
-std::optional<RaycastHit> PhysicsService::Raycast(Vector3 origin, Vector3 direction,
-                                                  float maxDistance, std::uint32_t layerMask,
-                                                  QueryTriggers triggers, const Collider* ignore) {
+Physics::RayFilter PhysicsService::FilterOf(std::uint32_t layerMask, QueryTriggers triggers,
+                                            const Collider* ignore) const {
     Physics::RayFilter filter;
     if (ignore)
         filter.ignore = ignore->physicsId();
     filter.layerMask = layerMask;
     filter.hitTriggers = triggers == QueryTriggers::Collide ||
                          (triggers == QueryTriggers::UseGlobal && queriesHitTriggers);
-    const auto hit = scene_.RayCast(origin, direction, maxDistance, filter);
+    return filter;
+}
+
+bool PhysicsService::RaycastHits(Vector3 origin, Vector3 direction, float maxDistance,
+                                 std::uint32_t layerMask, QueryTriggers triggers,
+                                 const Collider* ignore) {
+    return scene_.RayHits(origin, direction, maxDistance, FilterOf(layerMask, triggers, ignore));
+}
+
+std::optional<RaycastHit> PhysicsService::Raycast(Vector3 origin, Vector3 direction,
+                                                  float maxDistance, std::uint32_t layerMask,
+                                                  QueryTriggers triggers, const Collider* ignore) {
+    const auto hit =
+        scene_.RayCast(origin, direction, maxDistance, FilterOf(layerMask, triggers, ignore));
     if (!hit)
         return std::nullopt;
     Collider* c = Lookup(hit->collider);

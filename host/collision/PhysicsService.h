@@ -35,6 +35,12 @@ public:
                                       std::uint32_t layerMask = Physics::kDefaultRaycastLayers,
                                       QueryTriggers triggers = QueryTriggers::UseGlobal,
                                       const Collider* ignore = nullptr);
+    // Whether that cast hits anything: it ends at the first collider it meets, so it is the
+    // cheaper question where the hit itself does not matter (is there ground below?).
+    bool RaycastHits(Vector3 origin, Vector3 direction, float maxDistance,
+                     std::uint32_t layerMask = Physics::kDefaultRaycastLayers,
+                     QueryTriggers triggers = QueryTriggers::UseGlobal,
+                     const Collider* ignore = nullptr);
 
     // What a cast that does not say hits triggers: true, as a scene starts.
     bool queriesHitTriggers = true;
@@ -61,6 +67,8 @@ public:
 
 private:
     void SyncPose(Collider& c);
+    Physics::RayFilter FilterOf(std::uint32_t layerMask, QueryTriggers triggers,
+                                const Collider* ignore) const;
     Collider* Lookup(Physics::ColliderId id) const;
 
     Physics::PhysicsScene scene_;

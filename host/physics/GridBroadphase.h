@@ -32,7 +32,16 @@ public:
     // Calls visit(slot) once for every collider whose box overlaps `box`.
     template <class Visit>
     void Query(const Aabb& box, Visit&& visit) {
-        QueryRange(box, RangeOf(box), visit);
+        Search(box, nullptr, [&](std::uint32_t slot) {
+            visit(slot);
+            return false;
+        });
+    }
+    // The same until visit(slot) returns true; whether it did. The large colliders come first,
+    // so a ray over the track often ends before any cell is looked up.
+    template <class Visit>
+    bool QueryUntil(const Aabb& box, Visit&& visit) {
+        return Search(box, nullptr, visit);
     }
     // The same for the box of a collider in the grid (itself included), from the cells it is
     // already known to cover.
@@ -40,7 +49,10 @@ public:
     void QueryAround(std::uint32_t slot, Visit&& visit) {
         const Aabb box = entries_[slot].box;
         const Range range = placed_[slot].range;
-        QueryRange(box, range, visit);
+        Search(box, &range, [&](std::uint32_t other) {
+            visit(other);
+            return false;
+        });
     }
 
 private:
@@ -78,13 +90,19 @@ private:
                 rest.pop_back();
         }
         bool empty() const { return size == 0; }
+        // Until offer(slot) returns true; whether it did.
         template <class Offer>
-        void ForEach(Offer&& offer) const {
+        bool ForEachUntil(Offer&& offer) const {
             const std::uint32_t n = size < kInline ? size : kInline;
-            for (std::uint32_t i = 0; i < n; ++i)
-                offer(first[i]);
-            for (std::uint32_t slot : rest)
-                offer(slot);
+            for (std::uint32_t i = 0; i < n; ++i) {
+                if (offer(first[i]))
+                    return true;
+            }
+            for (std::uint32_t slot : rest) {
+                if (offer(slot))
+                    return true;
+            }
+            return false;
         }
     };
     // A key of the open-addressing table and its cell; kEmptyKey where free.
@@ -94,8 +112,10 @@ private:
     };
 
     Range RangeOf(const Aabb& box) const;
+    // Offers the colliders overlapping `box` (covering the cells `known`, when given) to
+    // visit(slot) until it returns true; whether it did.
     template <class Visit>
-    void QueryRange(const Aabb& box, const Range& r, Visit&& visit);
+    bool Search(const Aabb& box, const Range* known, Visit&& visit);
     static bool IsLarge(const Range& r);
     static std::uint64_t CellKey(int x, int y, int z);
     void Link(std::uint32_t slot);
@@ -125,40 +145,44 @@ private:
 };
 
 template <class Visit>
-void GridBroadphase::QueryRange(const Aabb& box, const Range& r, Visit&& visit) {
+bool GridBroadphase::Search(const Aabb& box, const Range* known, Visit&& visit) {
     if (++stamp_ == 0) {
         for (Entry& e : entries_)
             e.stamp = 0;
         stamp_ = 1;
     }
-    auto offer = [&](std::uint32_t slot) {
+    auto offer = [&](std::uint32_t slot) -> bool {
         Entry& e = entries_[slot];
         if (e.stamp == stamp_)
-            return;
+            return false;
         e.stamp = stamp_;
-        if (Overlaps(e.box, box))
-            visit(slot);
+        return Overlaps(e.box, box) && visit(slot);
     };
-    for (std::uint32_t slot : large_)
-        offer(slot);
+    for (std::uint32_t slot : large_) {
+        if (offer(slot))
+            return true;
+    }
+    const Range r = known ? *known : RangeOf(box);
     const double cells =
         (double(r.x1) - r.x0 + 1) * (double(r.y1) - r.y0 + 1) * (double(r.z1) - r.z0 + 1);
     if (cells > double(cells_.size())) {
         // A query wider than the occupied cells: walking the colliders is cheaper.
         for (std::uint32_t slot = 0; slot < entries_.size(); ++slot) {
-            if (placed_[slot].present && !placed_[slot].large)
-                offer(slot);
+            if (placed_[slot].present && !placed_[slot].large && offer(slot))
+                return true;
         }
-        return;
+        return false;
     }
     for (int x = r.x0; x <= r.x1; ++x) {
         for (int y = r.y0; y <= r.y1; ++y) {
             for (int z = r.z0; z <= r.z1; ++z) {
-                if (const Cell* cell = FindCell(CellKey(x, y, z)))
-                    cell->ForEach(offer);
+                const Cell* cell = FindCell(CellKey(x, y, z));
+                if (cell && cell->ForEachUntil(offer))
+                    return true;
             }
         }
     }
+    return false;
 }
 
 }  // namespace Vintrel::Host::Physics

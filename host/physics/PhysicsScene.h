@@ -90,6 +90,9 @@ public:
     // collider the origin lies inside is not hit.
     std::optional<RayHit> RayCast(Vector3 origin, Vector3 direction, float maxDistance,
                                   RayFilter filter = {});
+    // Whether RayCast would hit anything; it stops at the first collider hit, so it costs
+    // less where only the answer counts (is there ground under this?).
+    bool RayHits(Vector3 origin, Vector3 direction, float maxDistance, RayFilter filter = {});
 
 private:
     struct Impl;

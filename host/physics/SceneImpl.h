@@ -14,6 +14,7 @@
 #include "host/physics/ColliderShape.h"
 #include "host/physics/GridBroadphase.h"
 #include "host/physics/PhysicsScene.h"
+#include "host/physics/RayTests.h"
 
 namespace Vintrel::Host::Physics {
 
@@ -139,6 +140,15 @@ struct PhysicsScene::Impl {
     const ColliderRecord* Find(ColliderId id) const;
     Aabb BoxOf(const ColliderRecord& record) const;
     void CountSimulated(bool before, const ColliderRecord& record);
+
+    // The ray casts: the closest hit, or (closest false) the first one met.
+    struct RaySearchResult {
+        const ColliderRecord* record = nullptr;
+        LocalHit hit;
+        Vector3 direction{};  // unit
+    };
+    bool RaySearch(Vector3 origin, Vector3 direction, float maxDistance, const RayFilter& filter,
+                   bool closest, RaySearchResult& out);
 
     // Whether the two shapes truly intersect, deeper than touching.
     bool Penetrating(const ColliderRecord& a, const ColliderRecord& b);

@@ -187,56 +187,57 @@ void PhysicsScene::CollectTriggerEnters(std::vector<TriggerEnter>& enters) {
         enters.push_back(p.enter);
 }
 
-std::optional<RayHit> PhysicsScene::RayCast(Vector3 origin, Vector3 direction, float maxDistance,
-                                            RayFilter filter) {
+bool PhysicsScene::Impl::RaySearch(Vector3 origin, Vector3 direction, float maxDistance,
+                                   const RayFilter& filter, bool closest, RaySearchResult& out) {
     // A unit direction (straight down, say) is its own normal: no square root or division.
     const Vector3 d = direction.SqrMagnitude() == 1 ? direction : direction.Normalized();
     if (d == Vector3::Zero() || !(maxDistance > 0) || !std::isfinite(origin.x) ||
         !std::isfinite(origin.y) || !std::isfinite(origin.z)) {
-        return std::nullopt;
+        return false;
     }
+    out.direction = d;
     // An endless ray still needs an end to bound the search.
     float limit = std::fmin(maxDistance, 1e7f);
-    Impl& s = *impl_;
-    s.Flush();
+    Flush();
     const Vector3 end = origin + d * limit;
     // Both ends are finite here.
     const Aabb reach{
         {std::min(origin.x, end.x), std::min(origin.y, end.y), std::min(origin.z, end.z)},
         {std::max(origin.x, end.x), std::max(origin.y, end.y), std::max(origin.z, end.z)}};
     const ColliderRecord* best = nullptr;
-    LocalHit hit;
+    LocalHit& hit = out.hit;
     const btVector3 o = ToBt(origin);
     const btVector3 dir = ToBt(d);
-    s.grid.Query(reach, [&](std::uint32_t slot) {
-        const QueryShape& q = s.query[slot];
+    // Returns true to end the search: at the first hit when any hit will do.
+    grid.QueryUntil(reach, [&](std::uint32_t slot) {
+        const QueryShape& q = query[slot];
         if ((filter.layerMask & q.layerBit) == 0 || (q.isTrigger && !filter.hitTriggers))
-            return;
+            return false;
         // The slot of the collider left out; only while that collider is still the one there.
-        if (slot == filter.ignore.index && s.slots[slot].generation == filter.ignore.generation)
-            return;
+        if (slot == filter.ignore.index && slots[slot].generation == filter.ignore.generation)
+            return false;
         if (q.kind == QueryShape::Box && q.unrotated) {
             // The box's axes are the world's: no change of frame.
             const auto h = RayBox(origin - q.centre, d, q.halfExtents, limit);
             if (!h)
-                return;
-            const ColliderRecord& record = s.AtSlot(slot);
+                return false;
+            const ColliderRecord& record = AtSlot(slot);
             if (!best || h->distance < hit.distance ||
                 (h->distance == hit.distance && record.serial < best->serial)) {
                 best = &record;
                 hit = *h;
                 limit = h->distance;
             }
-            return;
+            return !closest;
         }
-        const ColliderRecord& record = s.AtSlot(slot);
+        const ColliderRecord& record = AtSlot(slot);
         const btTransform& t = record.frame;
         const btMatrix3x3 toLocal = t.getBasis().transpose();
         const Vector3 lo = FromBt(toLocal * (o - t.getOrigin()));
         const Vector3 ld = FromBt(toLocal * dir);
         const auto h = RayShape(record, lo, ld, limit);
         if (!h)
-            return;
+            return false;
         // Equal distances go to the collider added first, whatever the search order.
         if (!best || h->distance < hit.distance ||
             (h->distance == hit.distance && record.serial < best->serial)) {
@@ -244,11 +245,28 @@ std::optional<RayHit> PhysicsScene::RayCast(Vector3 origin, Vector3 direction, f
             hit = LocalHit{h->distance, FromBt(t.getBasis() * ToBt(h->normal))};
             limit = h->distance;
         }
+        return !closest;
     });
-    if (!best)
+    out.record = best;
+    return best != nullptr;
+}
+
+std::optional<RayHit> PhysicsScene::RayCast(Vector3 origin, Vector3 direction, float maxDistance,
+                                            RayFilter filter) {
+    Impl& s = *impl_;
+    Impl::RaySearchResult found;
+    if (!s.RaySearch(origin, direction, maxDistance, filter, true, found))
         return std::nullopt;
-    return RayHit{s.IdOf(*best), best->userValue, origin + d * hit.distance,
-                  hit.normal.Normalized(), hit.distance};
+    const LocalHit& hit = found.hit;
+    // A box's face normal is already of unit length; a turned one is normalised again.
+    const Vector3 normal = hit.normal.SqrMagnitude() == 1 ? hit.normal : hit.normal.Normalized();
+    return RayHit{s.IdOf(*found.record), found.record->userValue,
+                  origin + found.direction * hit.distance, normal, hit.distance};
+}
+
+bool PhysicsScene::RayHits(Vector3 origin, Vector3 direction, float maxDistance, RayFilter filter) {
+    Impl::RaySearchResult found;
+    return impl_->RaySearch(origin, direction, maxDistance, filter, false, found);
 }
 
 }  // namespace Vintrel::Host::Physics

@@ -310,3 +310,48 @@ INSTANTIATE_TEST_SUITE_P(
                  2.0f,
                  {0, 1, 0}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(RayCast, AskingOnlyWhetherARayHitsAgreesWithTheClosestHit) {
+    // The large floor is met first, the small boxes in the grid's cells after; each filter,
+    // reach and start (inside a box, beside the track) must give the same answer both ways.
+    PhysicsScene scene;
+    AddBox(scene, {0, -0.5f, 0}, {10, 1, 400});
+    const ColliderId own = AddBox(scene, {0, 0.5f, 3}, {1, 1, 1});
+    AddBox(scene, {0, 0.5f, 6}, {1, 1, 1}, true);
+    const ColliderId hidden = AddBox(scene, {20, 0.5f, 0}, {1, 1, 1});
+    scene.SetLayer(hidden, kIgnoreRaycastLayer);
+    AddBox(scene, {20, 3, 0}, {1, 1, 1}, true);
+    RayFilter noTriggers;
+    noTriggers.hitTriggers = false;
+    RayFilter ownLeftOut;
+    ownLeftOut.ignore = own;
+    RayFilter everyLayer;
+    everyLayer.layerMask = ~0u;
+    struct Case {
+        Vector3 origin;
+        Vector3 direction;
+        float reach;
+        RayFilter filter;
+        bool hits;
+    };
+    const Case cases[] = {
+        {{0, 0.5f, 3}, Vector3::Down(), 3, {}, true},           // out of its own box to the floor
+        {{0, 0.5f, 3}, Vector3::Down(), 0.4f, {}, false},       // the floor beyond reach
+        {{0, 2, 3}, Vector3::Down(), 1.2f, {}, true},           // its own box, from above
+        {{0, 2, 3}, Vector3::Down(), 1.2f, ownLeftOut, false},  // ... left out
+        {{0, 2, 6}, Vector3::Down(), 1.2f, {}, true},           // a trigger
+        {{0, 2, 6}, Vector3::Down(), 1.2f, noTriggers, false},  // ... not asked for
+        {{20, 5, 0}, Vector3::Down(), 10, {}, true},            // beside the track: the trigger
+        {{20, 5, 0}, Vector3::Down(), 10, noTriggers, false},   // the hidden layer only
+        {{20, 5, 0}, Vector3::Down(), 10, {~0u, false, {}}, true},  // ... every layer asked for
+        {{20, 0.5f, 0}, Vector3::Up(), 10, everyLayer, true},  // from inside, up to the trigger
+        {{0, 5, 500}, Vector3::Down(), 100, {}, false},        // past the end of the track
+        {{0, 5, 3}, {0, 0, 0}, 10, {}, false},                 // no direction
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(scene.RayHits(c.origin, c.direction, c.reach, c.filter), c.hits)
+            << "from " << c.origin << " reach " << c.reach;
+        EXPECT_EQ(scene.RayCast(c.origin, c.direction, c.reach, c.filter).has_value(), c.hits)
+            << "from " << c.origin << " reach " << c.reach;
+    }
+}
