@@ -7,6 +7,7 @@
 #include "app/SimulateCommand.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <optional>
 
@@ -41,6 +42,24 @@ int FinishOutput(std::string_view command, int status) {
 
 void SetPlayCommand(Command command) {
     PlayCommandSlot() = std::move(command);
+}
+
+namespace {
+bool endingAllowed = false;
+}  // namespace
+
+void AllowEndingTheProcess(bool allow) {
+    endingAllowed = allow;
+}
+
+bool EndingTheProcessAllowed() {
+    return endingAllowed;
+}
+
+void EndProcess(std::string_view command, int status) {
+    const int final = FinishOutput(command, status);
+    std::fflush(nullptr);  // the log and any other stream still open
+    std::_Exit(final);
 }
 
 std::vector<Command> AllCommands() {

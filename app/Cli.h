@@ -27,4 +27,15 @@ int RunCli(int argc, char** argv);
 // Front ends register the `play` command here when the build has a window (main.cpp).
 void SetPlayCommand(Command command);
 
+// Set by main() of the executable, whose process ends with the command: a command that has
+// written everything may then end the process at once (EndProcess) instead of taking a whole
+// world apart. Off where a command runs inside another program (tests), and off under
+// AddressSanitizer, whose leak check runs at a normal exit.
+void AllowEndingTheProcess(bool allow);
+bool EndingTheProcessAllowed();
+// Flushes standard output, as a normal return from the command would (a failed write turns
+// `status` into a failure), and ends the process with that status without running
+// destructors. Only when EndingTheProcessAllowed().
+[[noreturn]] void EndProcess(std::string_view command, int status);
+
 }  // namespace Vintrel::App

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "app/Autopilot.h"
+#include "app/Cli.h"
 #include "app/GameSession.h"
 #include "app/LevelsCommand.h"
 #include "app/RunFlags.h"
@@ -111,7 +112,12 @@ int Run(std::span<const std::string> args) {
         const Host::PreferenceStore& store = Host::PreferencesOf(session.world());
         std::cout << observer.Summary() << "\n";
         session.input().SetSource(nullptr);
-        return store.HasUnwrittenChanges() ? 1 : 0;
+        const int status = store.HasUnwrittenChanges() ? 1 : 0;
+        // Everything is written by now (the store took every record, the log and the analytics
+        // file are written line by line): taking the level's world apart would only cost time.
+        if (status == 0 && EndingTheProcessAllowed())
+            EndProcess("simulate", status);
+        return status;
     } catch (const std::exception& e) {
         std::cerr << "vintrel simulate: " << e.what() << "\n";
         return 1;

@@ -6,6 +6,11 @@
 #endif
 
 int main(int argc, char** argv) {
+#if !defined(__SANITIZE_ADDRESS__)
+    // This process ends with the command; under AddressSanitizer the leak check at a normal
+    // exit wants every world taken apart.
+    Vintrel::App::AllowEndingTheProcess(true);
+#endif
 #if VINTREL_HAS_RENDER
     Vintrel::App::SetPlayCommand(Vintrel::App::PlayCommand());
 #endif
