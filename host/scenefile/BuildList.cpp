@@ -35,15 +35,15 @@ BuildList BuildList::Read(const std::filesystem::path& contentRoot,
             // own error shows when it is loaded or checked, and blocks only that scene.
             if (std::error_code ec; std::filesystem::is_regular_file(contentRoot / e.path, ec) &&
                                     !ContentFileTooLarge(contentRoot / e.path)) {
-                std::string text, ignored;
+                std::string text;
                 try {
                     text = ReadFile(contentRoot / e.path);
                 } catch (const std::exception&) {
                 }
-                std::optional<Json> scene = ParseJson(text, ignored);
-                if (scene && scene->is_object() && scene->contains("name") &&
-                    (*scene)["name"].is_string() && !(*scene)["name"].get<std::string>().empty())
-                    e.name = (*scene)["name"].get<std::string>();
+                // Only the name is wanted here: the scene is read whole when it is loaded.
+                if (std::optional<std::string> name = TopLevelString(text, "name");
+                    name && !name->empty())
+                    e.name = std::move(*name);
             }
             out.push_back(std::move(e));
         }

@@ -108,6 +108,84 @@ std::optional<Json> ParseJson(std::string_view text, std::string& error) {
 
 namespace {
 
+// Follows the parser's events for one key of the top-level object: the value of its last
+// occurrence, when that is a string. Every mistake the parser finds ends the reading.
+class TopLevelKey {
+public:
+    explicit TopLevelKey(std::string_view key) : key_(key) {}
+
+    bool null() { return Value(); }
+    bool boolean(bool) { return Value(); }
+    bool number_integer(Json::number_integer_t) { return Value(); }
+    bool number_unsigned(Json::number_unsigned_t) { return Value(); }
+    bool number_float(Json::number_float_t, const Json::string_t&) { return Value(); }
+    bool binary(Json::binary_t&) { return Value(); }
+    bool string(Json::string_t& text) {
+        if (awaiting_)
+            found = std::move(text);
+        awaiting_ = false;
+        return true;
+    }
+    bool start_object(std::size_t) { return Open(); }
+    bool start_array(std::size_t) { return Open(); }
+    bool end_object() { return Close(); }
+    bool end_array() { return Close(); }
+    // Keys come only inside objects: one at depth 1 is a key of the top-level object.
+    bool key(Json::string_t& name) {
+        awaiting_ = depth_ == 1 && name == key_;
+        return true;
+    }
+    template <class Exception>
+    bool parse_error(std::size_t, const std::string&, const Exception&) {
+        failed = true;
+        return false;
+    }
+
+    std::optional<std::string> found;
+    bool failed = false;
+
+private:
+    // A value that is not a string where the key's value goes.
+    bool Value() {
+        if (awaiting_)
+            found.reset();
+        awaiting_ = false;
+        return true;
+    }
+    bool Open() {
+        Value();
+        ++depth_;
+        return true;
+    }
+    bool Close() {
+        --depth_;
+        return true;
+    }
+
+    std::string_view key_;
+    std::size_t depth_ = 0;
+    bool awaiting_ = false;
+};
+
+}  // namespace
+
+std::optional<std::string> TopLevelString(std::string_view text, std::string_view key) {
+    if (TooDeepAt(text))
+        return std::nullopt;
+    TopLevelKey reader(key);
+    bool good = false;
+    try {
+        good = Json::sax_parse(text.begin(), text.end(), &reader);
+    } catch (const Json::exception&) {
+        return std::nullopt;
+    }
+    if (!good || reader.failed)
+        return std::nullopt;
+    return std::move(reader.found);
+}
+
+namespace {
+
 std::optional<float> FiniteFloat(const Json& v) {
     if (!v.is_number())
         return std::nullopt;

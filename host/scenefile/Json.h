@@ -24,6 +24,11 @@ inline constexpr std::size_t kMaxJsonDepth = 256;
 // as 1e400, nesting deeper than kMaxJsonDepth); it throws nothing.
 std::optional<Json> ParseJson(std::string_view text, std::string& error);
 
+// The string under `key` in the top-level object of the text (its last one, as the parsed
+// document keeps), read without building the document; nullopt when ParseJson would refuse the
+// text, the text is not an object, or the value there is not a string.
+std::optional<std::string> TopLevelString(std::string_view text, std::string_view key);
+
 // A colour as every content file writes one: [r, g, b], [r, g, b, a] (0 to 1) or "#rrggbb" /
 // "#rrggbbaa"; nullopt for anything else.
 std::optional<Color> ColorFromJson(const Json& value);
