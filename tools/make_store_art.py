@@ -108,6 +108,7 @@ def rounded_panel(width, height, radius):
 HUD_PANELS = {
     "hud-price-panel": (190, 68, 26),
     "hud-currency-panel": (150, 50, 22),
+    "hud-level-panel": (140, 50, 22),
 }
 
 

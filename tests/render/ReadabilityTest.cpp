@@ -1,7 +1,7 @@
-// How well the first level reads, measured on the frames it draws: the run price and the currency
-// against their backings, the coin beside the currency, and a cone against the track. Each
-// element is found by drawing the frame with and without it, so only its own pixels are
-// compared with what lies behind them. Contrast is the ratio of relative luminances used for
+// How well the first level reads, measured on the frames it draws: the run price, the currency and
+// the level label against their backings, the coin beside the currency, and the cones against the
+// track. Each element is found by drawing the frame with and without it, so only its own pixels
+// are compared with what lies behind them. Contrast is the ratio of relative luminances used for
 // legibility, (L1 + 0.05) / (L2 + 0.05). Under a virtual X server with software OpenGL ES.
 
 #include <gtest/gtest.h>
@@ -312,6 +312,15 @@ TEST_F(ReadabilityTest, TheCurrencyAndItsCoinReadOnTheirBacking) {
     EXPECT_GT(coin.pixels, 300u) << "the coin is not drawn";
     EXPECT_GE(coin.contrast, 4.5f);
     EXPECT_GT(coin.onBacking, 0.99f);
+}
+
+TEST_F(ReadabilityTest, TheLevelLabelReadsOnItsBacking) {
+    const Pixel backing = BackingColour("Canvas/HUD/Level Backing", "Canvas/HUD/Level");
+    const Rect area = OnFramebuffer("Canvas/HUD/Level Backing", 40);
+    const Measure level = Graphic<Host::Text>("Canvas/HUD/Level", area, backing);
+    EXPECT_GT(level.pixels, 150u) << "the level label is not drawn";
+    EXPECT_GE(level.contrast, 4.5f);
+    EXPECT_GT(level.onBacking, 0.99f) << "the level label runs off its backing";
 }
 
 // A cone's sides turn from the light and its top faces it as the track does, so both are compared
