@@ -1,8 +1,11 @@
 // Times the peer's BinaryFormatter on one save file: deserialising it, and serialising the
-// graph it read. Prints "read_us <mean>" and "write_us <mean>" (microseconds per operation).
-//   mcs -out:bench-nrbf-peer.exe bench-nrbf-peer.cs && mono bench-nrbf-peer.exe FILE [SECONDS]
+// graph it read. After a warm-up of the same length, prints one "read_us <mean>" and one
+// "write_us <mean>" line (microseconds per operation) for each of REPEATS timed periods of
+// SECONDS each; reads and writes take turns, so a change in the machine's load falls on both.
+//   mcs -out:bench-nrbf-peer.exe bench-nrbf-peer.cs && mono bench-nrbf-peer.exe FILE [SECONDS [REPEATS]]
 using System;
 using System.Diagnostics;
+using System.Globalization;
 using System.IO;
 using System.Runtime.Serialization.Formatters.Binary;
 
@@ -10,7 +13,6 @@ static class BenchPeer
 {
     static double Time(Action op, double seconds)
     {
-        for (int i = 0; i < 5; i++) op();  // warm up the JIT
         var watch = Stopwatch.StartNew();
         long runs = 0;
         while (watch.Elapsed.TotalSeconds < seconds) { op(); runs++; }
@@ -19,14 +21,20 @@ static class BenchPeer
 
     static int Main(string[] args)
     {
-        if (args.Length < 1) { Console.Error.WriteLine("usage: bench-nrbf-peer.exe FILE [SECONDS]"); return 2; }
+        if (args.Length < 1) { Console.Error.WriteLine("usage: bench-nrbf-peer.exe FILE [SECONDS [REPEATS]]"); return 2; }
         byte[] bytes = File.ReadAllBytes(args[0]);
-        double seconds = args.Length > 1 ? double.Parse(args[1]) : 2.0;
+        double seconds = args.Length > 1 ? double.Parse(args[1], CultureInfo.InvariantCulture) : 2.0;
+        int repeats = args.Length > 2 ? int.Parse(args[2], CultureInfo.InvariantCulture) : 1;
         object root = new BinaryFormatter().Deserialize(new MemoryStream(bytes));
-        double read = Time(() => new BinaryFormatter().Deserialize(new MemoryStream(bytes)), seconds);
-        double write = Time(() => new BinaryFormatter().Serialize(new MemoryStream(bytes.Length), root), seconds);
-        Console.WriteLine("read_us {0:F1}", read);
-        Console.WriteLine("write_us {0:F1}", write);
+        Action read = () => new BinaryFormatter().Deserialize(new MemoryStream(bytes));
+        Action write = () => new BinaryFormatter().Serialize(new MemoryStream(bytes.Length), root);
+        Time(read, seconds);  // warm up the JIT and let the heap grow to its working size
+        Time(write, seconds);
+        for (int i = 0; i < repeats; i++)
+        {
+            Console.WriteLine(string.Format(CultureInfo.InvariantCulture, "read_us {0:F1}", Time(read, seconds)));
+            Console.WriteLine(string.Format(CultureInfo.InvariantCulture, "write_us {0:F1}", Time(write, seconds)));
+        }
         return 0;
     }
 }

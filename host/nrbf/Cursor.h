@@ -19,6 +19,10 @@ public:
         : bytes_(bytes), file_(file) {}
 
     std::size_t Offset() const { return pos_; }
+    // The input at the current offset, for loops that check their own bounds; Skip moves past
+    // what such a loop has read (at most Remaining() bytes).
+    const std::uint8_t* Here() const { return bytes_.data() + pos_; }
+    void Skip(std::size_t n) { pos_ += n; }
     std::size_t Remaining() const { return bytes_.size() - pos_; }
     bool AtEnd() const { return pos_ == bytes_.size(); }
     std::string_view File() const { return file_; }

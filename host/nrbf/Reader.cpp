@@ -214,6 +214,19 @@ private:
         list.items.reserve(room);
         std::size_t position = 0;
         for (const Slot& element : g_.SlotsOf(array)) {
+            if (element.kind == Slot::Kind::Node) [[likely]] {
+                // A string written in place: nothing to resolve.
+                flags_[element.value] |= kVisited;
+                std::string_view item;
+                if (!g_.StringIn(element, item))
+                    Fail(element.offset, "list element is not a string");
+                if (position < static_cast<std::size_t>(size)) {
+                    Spend(item.size(), element.offset);
+                    list.items.emplace_back(item);
+                }
+                ++position;
+                continue;
+            }
             if (element.kind == Slot::Kind::Null) {
                 if (position < static_cast<std::size_t>(size))
                     Fail(element.offset, "null element in a list of strings");

@@ -76,6 +76,7 @@ public:
         spent_ += bytes;
         return true;
     }
+    bool CanSpend(std::size_t bytes) const { return bytes <= limit_ - spent_; }
     std::size_t Limit() const { return limit_; }
     std::string Refusal() const {
         return "the save needs more than " + std::to_string(limit_) + " bytes of memory to read (" +
@@ -95,18 +96,23 @@ public:
     std::size_t size() const { return size_; }
     T& operator[](std::size_t i) { return chunks_[i >> kShift][i & kMask]; }
     const T& operator[](std::size_t i) const { return chunks_[i >> kShift][i & kMask]; }
-    void push_back(const T& value) {
-        if ((size_ & kMask) == 0) {
-            // Left uninitialised, as make_unique_for_overwrite would (which the browser
-            // toolchain's library lacks): every slot is written before it is read.
-            chunks_.push_back(std::unique_ptr<T[]>(new T[kChunk]));
-            last_ = chunks_.back().get();
-        }
-        last_[size_ & kMask] = value;
-        ++size_;
+    void push_back(const T& value) { Append() = value; }
+    // A new element at the end, left for the caller to fill in field by field: a whole value
+    // built on the stack and copied in stalls on store forwarding in the parser's hot loop.
+    T& Append() {
+        if ((size_ & kMask) == 0) [[unlikely]]
+            NewChunk();
+        return last_[size_++ & kMask];
     }
 
 private:
+    [[gnu::noinline]] void NewChunk() {
+        // Left uninitialised, as make_unique_for_overwrite would (which the browser
+        // toolchain's library lacks): every slot is written before it is read.
+        chunks_.push_back(std::unique_ptr<T[]>(new T[kChunk]));
+        last_ = chunks_.back().get();
+    }
+
     static constexpr std::size_t kShift = 10;
     static constexpr std::size_t kChunk = std::size_t{1} << kShift;
     static constexpr std::size_t kMask = kChunk - 1;
@@ -136,6 +142,20 @@ public:
             return before;
         }
         return InsertGrowing(id, node, budget);
+    }
+
+    // Registers `node` under a small id that is not yet taken, where no room has to be made;
+    // false, changing nothing, otherwise (Insert then says why).
+    bool TryInsertSmall(std::int32_t id, std::uint32_t node) {
+        const std::uint64_t magnitude = Magnitude(id);
+        std::vector<std::uint32_t>& side = id < 0 ? negative_ : positive_;
+        if (magnitude >= side.size())
+            return false;
+        std::uint32_t& entry = side[static_cast<std::size_t>(magnitude)];
+        if (entry != kNone)
+            return false;
+        entry = node;
+        return true;
     }
 
     // Sorts the large ids; returns the nodes of a duplicate id (the later one second), or a
@@ -236,6 +256,19 @@ struct RecordGraph {
         return {reinterpret_cast<const char*>(input.data()) + start, length};
     }
     std::string_view TextOf(const Node& node) const { return Text(node.first, node.count); }
+    // The text of the string a Node slot holds, taken from its record in the input (type, id,
+    // length prefix, text) rather than from its node, which the caller then need not load; false
+    // when the record is no string.
+    bool StringIn(const Slot& slot, std::string_view& text) const {
+        const std::uint8_t* const record = input.data() + slot.offset;
+        if (record[0] != static_cast<std::uint8_t>(Format::RecordType::BinaryObjectString))
+            return false;
+        if (record[5] < 0x80)  // a one-byte length prefix
+            text = {reinterpret_cast<const char*>(record) + 6, record[5]};
+        else
+            text = TextOf(nodes[slot.value]);
+        return true;
+    }
     const ClassLayout& LayoutOf(const Node& node) const { return layouts[node.info]; }
     // A known member of a class node, or nullptr when its record lacks it.
     const Slot* Member(const Node& node, std::uint8_t which) const {

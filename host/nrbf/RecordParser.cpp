@@ -223,7 +223,12 @@ private:
             c_.Fail(offset, "object id " + std::to_string(id) + " is used twice (first at byte " +
                                 std::to_string(g_.nodes[before].offset) + ")");
         }
-        g_.nodes.push_back(Node{kind, static_cast<std::uint32_t>(offset), 0, 0, 0});
+        Node& node = g_.nodes.Append();
+        node.kind = kind;
+        node.offset = static_cast<std::uint32_t>(offset);
+        node.info = 0;
+        node.first = 0;
+        node.count = 0;
         return index;
     }
 
@@ -566,6 +571,56 @@ private:
         }
     }
 
+    // Most elements of a save are short ASCII strings in string arrays. This reads a run of
+    // them with the bounds checked once per record and nothing else dispatched, and stops,
+    // having changed nothing for it, before any record that is not one (a longer length
+    // prefix, other text, a taken or far id, an exhausted budget, the end of the data): the
+    // general path then reads that record and says what is wrong with it. Returns how many
+    // elements it read.
+    std::size_t ReadStringRun(Frame& frame) {
+        constexpr std::size_t kHead = 6;  // record type, id, a one-byte length
+        constexpr std::size_t kCost = sizeof(Node) + sizeof(std::uint32_t) + 1 + sizeof(Slot);
+        const std::uint8_t* const start = c_.Here();
+        const std::uint8_t* p = start;
+        std::size_t left = c_.Remaining();
+        std::size_t read = 0;
+        const std::size_t want = frame.total - frame.filled;
+        const auto base = static_cast<std::uint32_t>(c_.Offset());
+        while (read < want && left >= kHead &&
+               p[0] == static_cast<std::uint8_t>(RecordType::BinaryObjectString)) {
+            const std::size_t length = p[5];
+            if (length >= 0x80 || left - kHead < length)
+                break;
+            if (!IsAscii({reinterpret_cast<const char*>(p + kHead), length}))
+                break;
+            if (!g_.budget.CanSpend(kCost))
+                break;
+            std::int32_t id;
+            std::memcpy(&id, p + 1, sizeof id);
+            const auto index = static_cast<std::uint32_t>(g_.nodes.size());
+            if (!g_.nodeById.TryInsertSmall(id, index))
+                break;
+            g_.budget.Spend(kCost);
+            const auto offset = base + static_cast<std::uint32_t>(p - start);
+            Node& node = g_.nodes.Append();
+            node.kind = Node::Kind::String;
+            node.offset = offset;
+            node.info = 0;
+            node.first = offset + static_cast<std::uint32_t>(kHead);
+            node.count = static_cast<std::uint32_t>(length);
+            Slot& slot = g_.slots.emplace_back();
+            slot.kind = Slot::Kind::Node;
+            slot.offset = offset;
+            slot.value = index;
+            p += kHead + length;
+            left -= kHead + length;
+            ++read;
+        }
+        c_.Skip(static_cast<std::size_t>(p - start));
+        frame.filled += read;
+        return read;
+    }
+
     void Drain() {
         while (!stack_.empty()) {
             const std::size_t level = stack_.size() - 1;
@@ -574,6 +629,8 @@ private:
                 Finish();
                 continue;
             }
+            if (frame.kind == Node::Kind::StringArray && ReadStringRun(frame) != 0)
+                continue;
             // The element stays put while nested records are read: those only touch deeper
             // buffers, and moving the outer vector keeps each inner vector's storage.
             const bool direct = frame.kind == Node::Kind::StringArray;

@@ -327,5 +327,75 @@ TEST(HostileFiles, TheLargestDecimalAndTheLastTickStillRead) {
     }
 }
 
+// Names in a list are read in runs; any element that is not a short ASCII name ends a run and
+// is read on its own, and the run goes on after it.
+TEST(HostileFiles, ARunOfShortNamesEndsAtAnyOtherElementAndGoesOn) {
+    const std::string longName(200, 'n');  // a two-byte length prefix
+    StreamBuilder b;
+    OneValue(b, [&](StreamBuilder& v) {
+        ListHeader(v, 7);
+        v.Byte(0x11).I32(6).I32(10).String(7, "a").String(8, "bb").String(9, "h\xc3\xa9llo");
+        v.String(10, longName).Ref(7).String(11, "").String(12, "tail").Byte(0x0A);
+        v.String(13, "end").Byte(0x0A);
+    });
+    const Value value = Read(b.bytes, "save.sav");
+    const StringList* list = value.As<Dictionary>()->Find("entity")->As<StringList>();
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->items,
+              (std::vector<std::string>{"a", "bb", "h\xc3\xa9llo", longName, "a", "", "tail"}));
+}
+
+// A fault right after a run of names is named at its own record, as it would be anywhere else.
+TEST(HostileFiles, AFaultRightAfterARunOfNamesIsNamedAtItsRecord) {
+    struct Case {
+        const char* name;
+        // Writes the elements after "a" (id 7, at byte `first`) and "bb"; returns the offset the
+        // error names (-1: the end of the file) and the problem.
+        std::function<std::pair<long, std::string>(StreamBuilder&, long first)> rest;
+    };
+    const Case cases[] = {
+        {"invalidUtf8",
+         [](StreamBuilder& b, long) {
+             const long at = At(b) + 5;
+             b.String(9, "Red\xffHat");
+             return std::pair{at, std::string("invalid UTF-8 in a string")};
+         }},
+        {"idTaken",
+         [](StreamBuilder& b, long first) {
+             const long at = At(b);
+             b.String(7, "c");
+             return std::pair{
+                 at, "object id 7 is used twice (first at byte " + std::to_string(first) + ")"};
+         }},
+        {"cutShort",
+         [](StreamBuilder& b, long) {
+             b.Byte(0x06).I32(9).Byte(100).Byte('x');
+             return std::pair{-1L, std::string("end of data inside a string record (needs 98 more "
+                                               "bytes)")};
+         }},
+        {"notAString",
+         [](StreamBuilder& b, long) {
+             const long at = At(b);
+             b.Class(9, Format::kComparerType, {});
+             return std::pair{at, std::string("an array of strings holds a record that is no "
+                                              "string")};
+         }},
+    };
+    for (const Case& c : cases) {
+        StreamBuilder b;
+        std::pair<long, std::string> expected;
+        OneValue(b, [&](StreamBuilder& v) {
+            ListHeader(v, 3);
+            v.Byte(0x11).I32(6).I32(3);
+            const long first = At(v);
+            v.String(7, "a").String(8, "bb");
+            expected = c.rest(v, first);
+        });
+        const long at = expected.first >= 0 ? expected.first : At(b);
+        EXPECT_EQ(ErrorOf(b.bytes), "save.sav: byte " + std::to_string(at) + ": " + expected.second)
+            << c.name;
+    }
+}
+
 }  // namespace
 }  // namespace Vintrel::Host::Nrbf
