@@ -1,8 +1,10 @@
 // Times the peer's BinaryFormatter on one save file: deserialising it, and serialising the
-// graph it read. After a warm-up of the same length, prints one "read_us <mean>" and one
-// "write_us <mean>" line (microseconds per operation) for each of REPEATS timed periods of
-// SECONDS each; reads and writes take turns, so a change in the machine's load falls on both.
-//   mcs -out:bench-nrbf-peer.exe bench-nrbf-peer.cs && mono bench-nrbf-peer.exe FILE [SECONDS [REPEATS]]
+// graph it read.
+//   mcs -out:bench-nrbf-peer.exe bench-nrbf-peer.cs
+//   mono bench-nrbf-peer.exe FILE [SECONDS]   prints "read_us <mean>" and "write_us <mean>"
+//   mono bench-nrbf-peer.exe FILE --serve     for each line "read SECONDS" or "write SECONDS" on
+//                                             standard input, prints the mean of that operation
+//                                             over that long (microseconds), until the input ends
 using System;
 using System.Diagnostics;
 using System.Globalization;
@@ -15,26 +17,38 @@ static class BenchPeer
     {
         var watch = Stopwatch.StartNew();
         long runs = 0;
-        while (watch.Elapsed.TotalSeconds < seconds) { op(); runs++; }
+        do { op(); runs++; } while (watch.Elapsed.TotalSeconds < seconds);
         return watch.Elapsed.TotalMilliseconds * 1000.0 / runs;
     }
 
     static int Main(string[] args)
     {
-        if (args.Length < 1) { Console.Error.WriteLine("usage: bench-nrbf-peer.exe FILE [SECONDS [REPEATS]]"); return 2; }
+        if (args.Length < 1) { Console.Error.WriteLine("usage: bench-nrbf-peer.exe FILE [SECONDS | --serve]"); return 2; }
         byte[] bytes = File.ReadAllBytes(args[0]);
-        double seconds = args.Length > 1 ? double.Parse(args[1], CultureInfo.InvariantCulture) : 2.0;
-        int repeats = args.Length > 2 ? int.Parse(args[2], CultureInfo.InvariantCulture) : 1;
         object root = new BinaryFormatter().Deserialize(new MemoryStream(bytes));
         Action read = () => new BinaryFormatter().Deserialize(new MemoryStream(bytes));
         Action write = () => new BinaryFormatter().Serialize(new MemoryStream(bytes.Length), root);
-        Time(read, seconds);  // warm up the JIT and let the heap grow to its working size
-        Time(write, seconds);
-        for (int i = 0; i < repeats; i++)
+        var invariant = CultureInfo.InvariantCulture;
+        if (args.Length > 1 && args[1] == "--serve")
         {
-            Console.WriteLine(string.Format(CultureInfo.InvariantCulture, "read_us {0:F1}", Time(read, seconds)));
-            Console.WriteLine(string.Format(CultureInfo.InvariantCulture, "write_us {0:F1}", Time(write, seconds)));
+            string line;
+            while ((line = Console.ReadLine()) != null)
+            {
+                string[] request = line.Split(' ');
+                double period = double.Parse(request[1], invariant);
+                double us;
+                if (request[0] == "read") us = Time(read, period);
+                else if (request[0] == "write") us = Time(write, period);
+                else { Console.Error.WriteLine("bench-nrbf-peer.exe: unknown request '{0}'", request[0]); return 2; }
+                Console.WriteLine(us.ToString("F2", invariant));
+                Console.Out.Flush();
+            }
+            return 0;
         }
+        double seconds = args.Length > 1 ? double.Parse(args[1], invariant) : 2.0;
+        for (int i = 0; i < 5; i++) { read(); write(); }  // warm up the JIT
+        Console.WriteLine(string.Format(invariant, "read_us {0:F1}", Time(read, seconds)));
+        Console.WriteLine(string.Format(invariant, "write_us {0:F1}", Time(write, seconds)));
         return 0;
     }
 }

@@ -1,18 +1,19 @@
 #!/usr/bin/env bash
 # Times the save-file codec against the peer (Mono's BinaryFormatter) on the same file and
 # prints how many times faster the codec is, for reading and for writing.
-#   scripts/bench-nrbf-peer.sh [BUILD_DIR [ROUNDS]]     (defaults build-nrbf, 7)
-# The peer's time swings with the machine's load, so one pair of runs says little. Each round
-# runs the codec's benchmark and then the peer, both pinned to the same CPU (NRBF_BENCH_CPU,
-# default the last one this shell may use), each timing REPEATS periods after a warm-up; the
-# figures are medians over all periods of all rounds, with their spread, and the ratio of each
-# round's medians shows how steady the comparison is.
+#   scripts/bench-nrbf-peer.sh [BUILD_DIR [PAIRS]]     (defaults build-nrbf, 25)
+# The peer's time swings with the machine's load, so runs of the two far apart in time compare
+# badly. Both sides stay running, pinned to the same CPU (NRBF_BENCH_CPU, default the last one
+# this shell may use), and take turns timing periods of NRBF_BENCH_PERIOD seconds (default
+# 0.25) after a warm-up of a second each: PAIRS pairs for reading and as many for writing, the
+# side that goes first alternating. It prints the medians of each side with their range and the
+# median ratio of the pairs with the range of the middle 80% of them. NRBF_BENCH_BASELINE may
+# name another bench_nrbf (say, built from an older commit) to take its turns as a third side.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 build=${1:-build-nrbf}
-rounds=${2:-7}
-repeats=${NRBF_BENCH_REPEATS:-3}
-seconds=${NRBF_BENCH_SECONDS:-0.5}
+pairs=${2:-25}
+period=${NRBF_BENCH_PERIOD:-0.25}
 for t in mcs mono taskset python3; do
   command -v "$t" >/dev/null || { echo "bench-nrbf-peer.sh: '$t' not found (mono-mcs, mono-runtime, util-linux, python3)" >&2; exit 2; }
 done
@@ -23,39 +24,58 @@ fi
 cmake --build "$build" --target bench_nrbf >/dev/null
 work=$(mktemp -d "${TMPDIR:-/tmp}/nrbf-bench.XXXXXX")
 trap 'rm -rf "$work"' EXIT
-"$build/bench/bench_nrbf" --nrbf-save="$work/bench.sav" --benchmark_filter=NONE >/dev/null
+"$build/bench/bench_nrbf" --nrbf-save="$work/bench.sav" --benchmark_filter='^$' >/dev/null 2>&1
 mcs -out:"$work/peer.exe" scripts/bench-nrbf-peer.cs >/dev/null
-for ((r = 1; r <= rounds; r++)); do
-  taskset -c "$cpu" "$build/bench/bench_nrbf" --benchmark_format=json \
-    --benchmark_min_time="$seconds" --benchmark_repetitions="$repeats" \
-    >"$work/ours.$r.json"
-  taskset -c "$cpu" mono "$work/peer.exe" "$work/bench.sav" "$seconds" "$repeats" >"$work/peer.$r.txt"
-done
-python3 - "$work" "$rounds" "$(stat -c %s "$work/bench.sav")" "$cpu" <<'PY'
-import json, statistics, sys
-work, rounds, size, cpu = sys.argv[1], int(sys.argv[2]), int(sys.argv[3]), sys.argv[4]
-names = {"read": "BM_ReadSave", "write": "BM_WriteSave"}
-ours = {w: [] for w in names}
-peer = {w: [] for w in names}
-ratios = {w: [] for w in names}
-for r in range(1, rounds + 1):
-    runs = json.load(open(f"{work}/ours.{r}.json"))["benchmarks"]
-    lines = [line.split() for line in open(f"{work}/peer.{r}.txt")]
-    for what, name in names.items():
-        o = [b["real_time"] for b in runs
-             if b["run_name"] == name and b.get("run_type") == "iteration"]
-        p = [float(v) for k, v in lines if k == what + "_us"]
-        ours[what] += o
-        peer[what] += p
-        ratios[what].append(statistics.median(p) / statistics.median(o))
-print(f"save file: 200 entities x 50 names, {size} bytes; {rounds} rounds on cpu {cpu}, "
-      f"{len(ours['read'])} timed periods per side")
-def spread(xs):
-    return f"median {statistics.median(xs):8.1f} us (min {min(xs):8.1f}, max {max(xs):8.1f})"
-for what in names:
-    o, p = statistics.median(ours[what]), statistics.median(peer[what])
-    print(f"{what:5}: codec {spread(ours[what])}")
-    print(f"{'':5}  peer  {spread(peer[what])}")
-    print(f"{'':5}  codec is {p / o:5.1f}x faster (each round: "
-          + " ".join(f"{x:.1f}" for x in ratios[what]) + ")")
+python3 - "$build/bench/bench_nrbf" "$work" "$cpu" "$pairs" "$period" "${NRBF_BENCH_BASELINE:-}" <<'PY'
+import os, statistics, subprocess, sys
+bench, work, cpu, pairs, period, baseline = sys.argv[1:7]
+pairs, period = int(pairs), float(period)
+save = os.path.join(work, "bench.sav")
+def start(*command):
+    return subprocess.Popen(["taskset", "-c", cpu, *command], stdin=subprocess.PIPE,
+                            stdout=subprocess.PIPE, text=True)
+sides = {"codec": start(bench, "--nrbf-serve=" + save),
+         "peer": start("mono", os.path.join(work, "peer.exe"), save, "--serve")}
+if baseline:
+    sides["base"] = start(baseline, "--nrbf-serve=" + save)
+codecs = [side for side in sides if side != "peer"]
+def time(side, what, seconds):
+    process = sides[side]
+    process.stdin.write(f"{what} {seconds}\n")
+    process.stdin.flush()
+    line = process.stdout.readline()
+    if not line:
+        sys.exit(f"bench-nrbf-peer.sh: the {side} side stopped")
+    return float(line)
+ops = ("read", "write")
+for side in sides:
+    for what in ops:
+        time(side, what, 1.0)
+times = {(side, what): [] for side in sides for what in ops}
+ratios = {(side, what): [] for side in codecs for what in ops}
+for i in range(pairs):
+    for what in ops:
+        order = list(sides) if i % 2 == 0 else list(reversed(sides))
+        got = {side: time(side, what, period) for side in order}
+        for side, us in got.items():
+            times[(side, what)].append(us)
+        for side in codecs:
+            ratios[(side, what)].append(got["peer"] / got[side])
+for process in sides.values():
+    process.stdin.close()
+    process.wait()
+def decile(xs, k):
+    xs = sorted(xs)
+    return xs[min(len(xs) - 1, round(k * (len(xs) - 1) / 10))]
+print(f"save file: 200 entities x 50 names, {os.path.getsize(save)} bytes; cpu {cpu}, "
+      f"{pairs} pairs of {period} s periods per operation")
+for what in ops:
+    for side in sides:
+        xs = times[(side, what)]
+        print(f"{what if side == 'codec' else '':5}  {side:5} median {statistics.median(xs):8.1f} us"
+              f" (min {min(xs):8.1f}, max {max(xs):8.1f})")
+    for side in codecs:
+        r = ratios[(side, what)]
+        print(f"{'':5}  {side} is {statistics.median(r):5.1f}x faster than the peer (median of the"
+              f" pairs; middle 80% {decile(r, 1):.1f}..{decile(r, 9):.1f}, lowest {min(r):.1f})")
 PY
