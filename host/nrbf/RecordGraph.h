@@ -122,8 +122,8 @@ private:
 };
 
 // Object ids are opaque, but writers number them densely from 1 (structs from -1 down), so
-// small ids index vectors that grow as needed; the others are kept in a vector sorted once
-// parsing is done.
+// small ids index vectors that grow as needed (holding node + 1, 0 for none); the others are
+// kept in a vector sorted once parsing is done.
 class NodeIndex {
 public:
     // Every object costs at least six bytes of input, which caps the vectors.
@@ -137,9 +137,9 @@ public:
         if (magnitude < side.size()) [[likely]] {
             std::uint32_t& entry = side[static_cast<std::size_t>(magnitude)];
             const std::uint32_t before = entry;
-            if (before == kNone)
-                entry = node;
-            return before;
+            if (before == 0)
+                entry = node + 1;
+            return before - 1;
         }
         return InsertGrowing(id, node, budget);
     }
@@ -152,9 +152,9 @@ public:
         if (magnitude >= side.size())
             return false;
         std::uint32_t& entry = side[static_cast<std::size_t>(magnitude)];
-        if (entry != kNone)
+        if (entry != 0)
             return false;
-        entry = node;
+        entry = node + 1;
         return true;
     }
 
@@ -175,11 +175,11 @@ public:
     // The id a node was registered under; a slow search, for error messages.
     std::int32_t IdOf(std::uint32_t node) const {
         for (std::size_t i = 0; i < positive_.size(); ++i) {
-            if (positive_[i] == node)
+            if (positive_[i] == node + 1)
                 return static_cast<std::int32_t>(i);
         }
         for (std::size_t i = 0; i < negative_.size(); ++i) {
-            if (negative_[i] == node)
+            if (negative_[i] == node + 1)
                 return -static_cast<std::int32_t>(i);
         }
         for (const auto& [id, n] : sparse_) {
@@ -193,7 +193,7 @@ public:
         const std::uint64_t magnitude = Magnitude(id);
         const std::vector<std::uint32_t>& side = id < 0 ? negative_ : positive_;
         if (magnitude < cap_)
-            return magnitude < side.size() ? side[magnitude] : kNone;
+            return magnitude < side.size() ? side[magnitude] - 1 : kNone;
         const auto it = std::lower_bound(sparse_.begin(), sparse_.end(),
                                          std::pair<std::int32_t, std::uint32_t>{id, 0});
         return it != sparse_.end() && it->first == id ? it->second : kNone;
@@ -213,8 +213,8 @@ private:
             // per byte of input, as the cap says.
             const std::size_t size =
                 std::min<std::size_t>(cap_, std::max<std::size_t>(1024, 4 * at + 1));
-            side.resize(size, kNone);
-            side[at] = node;
+            side.resize(size);  // zeros: a memset, where kNone would be filled in one by one
+            side[at] = node + 1;
             return kNone;
         }
         // A large id's entry takes twice a small one's (charged with the node), and room for

@@ -269,18 +269,30 @@ private:
         return member;
     }
 
+    // The layout a ClassWithId record refers to. A save's objects take turns among a few
+    // layouts, so the last ones found are tried before the map.
+    std::uint32_t LayoutOf(std::int32_t metadataId, std::size_t offset) {
+        for (const auto& [id, layout] : recentLayouts_) {
+            if (id == metadataId && layout != NodeIndex::kNone)
+                return layout;
+        }
+        const auto it = layoutById_.find(metadataId);
+        if (it == layoutById_.end()) {
+            c_.Fail(offset, "class record refers to the layout of object " +
+                                std::to_string(metadataId) + ", which is not defined before");
+        }
+        recentLayouts_[nextRecent_++ % recentLayouts_.size()] = {metadataId, it->second};
+        return it->second;
+    }
+
     std::uint32_t ReadClass(std::uint8_t type, std::size_t offset) {
         c_.SetContext("a class record");
         const std::int32_t id = c_.I32();
         if (type == static_cast<std::uint8_t>(RecordType::ClassWithId)) {
             const std::int32_t metadataId = c_.I32();
-            const auto it = layoutById_.find(metadataId);
-            if (it == layoutById_.end()) {
-                c_.Fail(offset, "class record refers to the layout of object " +
-                                    std::to_string(metadataId) + ", which is not defined before");
-            }
+            const std::uint32_t layout = LayoutOf(metadataId, offset);
             const std::uint32_t node = NewNode(Node::Kind::Class, id, offset);
-            g_.nodes[node].info = it->second;
+            g_.nodes[node].info = layout;
             return node;
         }
         if (type != static_cast<std::uint8_t>(RecordType::SystemClassWithMembersAndTypes) &&
@@ -336,6 +348,10 @@ private:
         const std::uint32_t node = NewNode(Node::Kind::Class, id, offset);
         g_.nodes[node].info = static_cast<std::uint32_t>(g_.layouts.size());
         layoutById_[id] = g_.nodes[node].info;
+        for (auto& recent : recentLayouts_) {
+            if (recent.first == id)  // a large id may come again; the later layout holds
+                recent.second = g_.nodes[node].info;
+        }
         g_.layouts.push_back(layout);
         return node;
     }
@@ -641,6 +657,15 @@ private:
                 if (member.binaryType == BinaryType::Primitive) {
                     slot.offset = static_cast<std::uint32_t>(c_.Offset());
                     ReadPrimitive(member.primitive, slot);
+                } else if (c_.Remaining() >= 5 &&
+                           c_.Peek() == static_cast<std::uint8_t>(RecordType::MemberReference)) {
+                    // Most object members of a save refer to objects written later.
+                    slot.offset = static_cast<std::uint32_t>(c_.Offset());
+                    std::int32_t id;
+                    std::memcpy(&id, c_.Here() + 1, sizeof id);
+                    c_.Skip(5);
+                    slot.kind = Slot::Kind::Reference;
+                    slot.value = static_cast<std::uint32_t>(id);
                 } else {
                     ReadValue(slot, 0);  // may push a frame: `frame` is stale after this
                 }
@@ -678,6 +703,11 @@ private:
     Cursor c_;
     RecordGraph g_;
     std::unordered_map<std::int32_t, std::uint32_t> layoutById_;
+    std::array<std::pair<std::int32_t, std::uint32_t>, 4> recentLayouts_{{{0, NodeIndex::kNone},
+                                                                          {0, NodeIndex::kNone},
+                                                                          {0, NodeIndex::kNone},
+                                                                          {0, NodeIndex::kNone}}};
+    std::size_t nextRecent_ = 0;
     std::unordered_map<std::int32_t, std::string_view> libraries_;
     std::vector<Frame> stack_;
     std::vector<std::vector<Slot>> buffers_;
