@@ -212,21 +212,10 @@ private:
         const std::size_t room = std::min<std::size_t>(static_cast<std::size_t>(size), array.count);
         Spend(room * sizeof(std::string), node.offset);
         list.items.reserve(room);
-        std::size_t position = 0;
-        for (const Slot& element : g_.SlotsOf(array)) {
-            if (element.kind == Slot::Kind::Node) [[likely]] {
-                // A string written in place: nothing to resolve.
-                flags_[element.value] |= kVisited;
-                std::string_view item;
-                if (!g_.StringIn(element, item))
-                    Fail(element.offset, "list element is not a string");
-                if (position < static_cast<std::size_t>(size)) {
-                    Spend(item.size(), element.offset);
-                    list.items.emplace_back(item);
-                }
-                ++position;
-                continue;
-            }
+        const std::span<const Slot> elements = g_.SlotsOf(array);
+        // Strings written in place within the size, the bulk of a save: nothing to resolve.
+        std::size_t position = InPlaceNames(elements, static_cast<std::size_t>(size), list.items);
+        for (const Slot& element : elements.subspan(position)) {
             if (element.kind == Slot::Kind::Null) {
                 if (position < static_cast<std::size_t>(size))
                     Fail(element.offset, "null element in a list of strings");
@@ -245,6 +234,25 @@ private:
             ++position;
         }
         return list;
+    }
+
+    // Reads the leading elements of a list that are strings written in place, up to `size`;
+    // returns how many it read.
+    std::size_t InPlaceNames(std::span<const Slot> elements, std::size_t size,
+                             std::vector<std::string>& items) {
+        std::uint8_t* const flags = flags_.data();
+        const std::size_t end = std::min(size, elements.size());
+        std::size_t i = 0;
+        for (; i < end; ++i) {
+            const Slot& element = elements[i];
+            std::string_view item;
+            if (element.kind != Slot::Kind::Node || !g_.StringIn(element, item))
+                break;
+            flags[element.value] |= kVisited;
+            Spend(item.size(), element.offset);
+            items.emplace_back(item);
+        }
+        return i;
     }
 
     void PushDict(std::uint32_t index) {
