@@ -49,9 +49,7 @@ private:
     Physics::ColliderId id_{};
     PhysicsService* service_ = nullptr;
     Rigidbody* body_ = nullptr;  // the attached body, set while it is in the physics scene
-    Physics::Pose pushed_{};     // the pose last given to the physics scene
-    // The transform's pose version when the service last compared it with `pushed_`.
-    std::uint32_t comparedVersion_ = 0;
+    std::size_t synced_ = 0;     // its place in the service's list of colliders it syncs
 };
 
 class BoxCollider : public ComponentOf<BoxCollider, Collider> {

@@ -37,12 +37,11 @@ void PhysicsService::Register(Collider& c) {
     desc.enabled = true;
     c.id_ = scene_.AddCollider(desc);
     c.service_ = this;
-    c.pushed_ = desc.pose;
-    c.comparedVersion_ = c.transform().poseVersion();
     if (slots_.size() <= c.id_.index)
         slots_.resize(c.id_.index + 1, nullptr);
     slots_[c.id_.index] = &c;
-    order_.push_back(&c);
+    c.synced_ = order_.size();
+    order_.push_back({&c, &c.transform(), nullptr, c.id_, c.transform().poseVersion(), desc.pose});
     if (auto* body = c.gameObject().GetComponent<Rigidbody>(); body && body->isActiveAndEnabled()) {
         AttachBody(*body);
     }
@@ -55,7 +54,8 @@ void PhysicsService::Unregister(Collider& c) {
         body->attached_ = false;
     scene_.RemoveCollider(c.id_);
     slots_[c.id_.index] = nullptr;
-    std::erase(order_, &c);
+    order_[c.synced_] = {};
+    ++holes_;
     c.id_ = {};
     c.service_ = nullptr;
 }
@@ -73,6 +73,7 @@ void PhysicsService::AttachBody(Rigidbody& body) {
     scene_.AddBody(c->id_, desc);
     body.attached_ = true;
     c->body_ = &body;
+    order_[c->synced_].body = &body;
     if (body.pendingForce_.SqrMagnitude() > 0) {
         scene_.AddForce(c->id_, body.pendingForce_);
         body.pendingForce_ = {};
@@ -85,9 +86,27 @@ void PhysicsService::DetachBody(Rigidbody& body) {
         body.velocity_ = scene_.GetVelocity(c->id_);
         scene_.RemoveBody(c->id_);
     }
-    if (c)
+    if (c) {
         c->body_ = nullptr;
+        if (c->id_)
+            order_[c->synced_].body = nullptr;
+    }
     body.attached_ = false;
+}
+
+void PhysicsService::CloseHoles() {
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < order_.size(); ++i) {
+        if (!order_[i].collider)
+            continue;
+        if (kept != i) {
+            order_[kept] = order_[i];
+            order_[kept].collider->synced_ = kept;
+        }
+        ++kept;
+    }
+    order_.resize(kept);
+    holes_ = 0;
 }
 
 Collider* PhysicsService::Lookup(Physics::ColliderId id) const {
@@ -97,37 +116,38 @@ Collider* PhysicsService::Lookup(Physics::ColliderId id) const {
 void PhysicsService::PhysicsPhase(World& world) {
     // Colliders follow their objects; simulated bodies are moved by the step and their
     // objects follow them.
-    std::vector<Collider*>& simulated = simulated_;
+    if (holes_ > 0)
+        CloseHoles();
+    std::vector<std::size_t>& simulated = simulated_;
     simulated.clear();
-    for (Collider* c : order_) {
-        const Transform& transform = c->transform();
-        Rigidbody* body = c->body_;
-        const bool isSimulated = body && !body->isKinematic;
+    for (std::size_t i = 0; i < order_.size(); ++i) {
+        Synced& s = order_[i];
+        const bool isSimulated = s.body && !s.body->isKinematic;
         // Most of the track stands still: a transform whose pose was not worked out again
         // since the last look still holds the pose compared then.
-        const std::uint32_t version = transform.poseVersion();
-        if (version == c->comparedVersion_) {
+        const std::uint32_t version = s.transform->poseVersion();
+        if (version == s.comparedVersion) {
             if (isSimulated)
-                simulated.push_back(c);
+                simulated.push_back(i);
             continue;
         }
-        const Physics::Pose now = PoseOf(transform);
+        const Physics::Pose now = PoseOf(*s.transform);
         if (isSimulated) {
-            simulated.push_back(c);
+            simulated.push_back(i);
             // A transform moved by code since the last step moves the body with it. The
             // comparison is with the pose the transform took from the body, which the
             // transform's own rounding may have changed from the body's: only a true move
             // may wake a body at rest.
-            if (!(now.position == c->pushed_.position) || !(now.rotation == c->pushed_.rotation))
-                scene_.SetPose(c->id_, now);
-            c->comparedVersion_ = version;
+            if (!(now.position == s.pushed.position) || !(now.rotation == s.pushed.rotation))
+                scene_.SetPose(s.id, now);
+            s.comparedVersion = version;
             continue;
         }
-        if (!Same(now, c->pushed_)) {
-            scene_.SetPose(c->id_, now);
-            c->pushed_ = now;
+        if (!Same(now, s.pushed)) {
+            scene_.SetPose(s.id, now);
+            s.pushed = now;
         }
-        c->comparedVersion_ = version;
+        s.comparedVersion = version;
     }
     // Fixed steps keep the simulation the same at any frame rate. Frames of 1/60 s rounded
     // to a float are a hair off the step; the tolerance keeps them at one step each.
@@ -145,12 +165,14 @@ void PhysicsService::PhysicsPhase(World& world) {
         if (carried_ + tolerance >= fixedDeltaTime_)
             carried_ = 0;
     }
-    for (Collider* c : simulated) {
-        const Physics::Pose p = scene_.GetPose(c->id_);
-        c->transform().SetPosition(p.position);
-        c->transform().SetRotation(p.rotation);
-        c->pushed_ = PoseOf(c->transform());
-        c->comparedVersion_ = c->transform().poseVersion();
+    for (std::size_t i : simulated) {
+        Synced& s = order_[i];
+        Transform& transform = s.collider->transform();
+        const Physics::Pose p = scene_.GetPose(s.id);
+        transform.SetPosition(p.position);
+        transform.SetRotation(p.rotation);
+        s.pushed = PoseOf(transform);
+        s.comparedVersion = transform.poseVersion();
     }
 
     // The list is ours: handlers may add, remove or switch colliders while we walk it. It is

@@ -66,7 +66,6 @@ public:
     void DetachBody(Rigidbody& body);
 
 private:
-    void SyncPose(Collider& c);
     Physics::RayFilter FilterOf(std::uint32_t layerMask, QueryTriggers triggers,
                                 const Collider* ignore) const;
     Collider* Lookup(Physics::ColliderId id) const;
@@ -75,9 +74,23 @@ private:
     float fixedDeltaTime_ = kDefaultFixedDeltaTime;
     double carried_ = 0;  // scaled time not yet stepped
     int lastFrameSteps_ = 0;
-    std::vector<Collider*> slots_;      // by collider id index
-    std::vector<Collider*> order_;      // registration order, for deterministic syncing
-    std::vector<Collider*> simulated_;  // this frame's simulated bodies, kept for its buffer
+    std::vector<Collider*> slots_;  // by collider id index
+    // What the physics phase reads of each collider, in registration order (for deterministic
+    // syncing), so that the colliders themselves are not visited. A collider unregistered
+    // leaves a hole (collider null), closed at the next physics phase.
+    struct Synced {
+        Collider* collider = nullptr;
+        const Transform* transform = nullptr;
+        Rigidbody* body = nullptr;  // as the collider's body_
+        Physics::ColliderId id{};
+        // The transform's pose version when `pushed` was last compared with it.
+        std::uint32_t comparedVersion = 0;
+        Physics::Pose pushed{};  // the pose last given to the physics scene
+    };
+    void CloseHoles();
+    std::vector<Synced> order_;
+    std::size_t holes_ = 0;
+    std::vector<std::size_t> simulated_;  // this frame's simulated bodies, by place in order_
     std::vector<Physics::TriggerEnter> enters_;
 };
 

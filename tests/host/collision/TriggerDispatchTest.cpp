@@ -234,3 +234,47 @@ TEST(PhysicsPoses, AColliderFollowsItsObjectHoweverItMovesAndOnlyWhenItMoves) {
     other.transform().SetPosition({0, 0, 51});
     expectFollowing("its new parent moved");
 }
+
+TEST(PhysicsPoses, CollidersStillFollowTheirObjectsAfterOthersComeAndGo) {
+    World world;
+    auto& physics = PhysicsOf(world);
+    std::vector<BoxCollider*> boxes;
+    for (int i = 0; i < 4; ++i) {
+        GameObject& o = world.CreateObject("Cone" + std::to_string(i));
+        o.transform().SetPosition({static_cast<float>(3 * i), 5, 0});
+        boxes.push_back(&o.AddComponent<BoxCollider>());
+    }
+    auto& body = boxes[3]->gameObject().AddComponent<Rigidbody>();
+    body.SetKinematic(true);
+    world.Step(1.0f / 60);
+    auto expectAt = [&](BoxCollider& box, const char* after) {
+        EXPECT_EQ(physics.scene().GetPose(box.physicsId()).position, box.transform().position())
+            << box.gameObject().name() << " " << after;
+    };
+    boxes[0]->SetEnabled(false);
+    boxes[2]->SetEnabled(false);
+    boxes[1]->transform().SetPosition({3, 6, 0});
+    boxes[3]->transform().SetPosition({9, 6, 0});
+    world.Step(1.0f / 60);
+    expectAt(*boxes[1], "after two were switched off");
+    expectAt(*boxes[3], "after two were switched off");
+    boxes[0]->SetEnabled(true);
+    boxes[0]->transform().SetPosition({0, 7, 0});
+    world.Step(1.0f / 60);
+    expectAt(*boxes[0], "switched on again");
+    // The body let go falls, and its object with it; held again, it follows its object.
+    body.SetKinematic(false);
+    for (int i = 0; i < 10; ++i)
+        world.Step(1.0f / 60);
+    EXPECT_LT(boxes[3]->transform().position().y, 6.0f);
+    body.SetKinematic(true);
+    boxes[3]->transform().SetPosition({9, 8, 0});
+    world.Step(1.0f / 60);
+    expectAt(*boxes[3], "held again");
+    // One that moved up the list when the holes closed goes: only it.
+    boxes[1]->SetEnabled(false);
+    boxes[3]->transform().SetPosition({9, 9, 0});
+    world.Step(1.0f / 60);
+    expectAt(*boxes[3], "after one before it went");
+    expectAt(*boxes[0], "after one before it went");
+}
