@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <future>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -146,7 +147,17 @@ int RunPlay(std::span<const std::string> args) {
     }
     std::cerr << "vintrel play: seed " << o->seed << "\n";
     try {
-        GameSession session({*content, o->dataDir, o->seed, true});
+        // The session and the scene's file are read while the window opens, which takes a
+        // software OpenGL driver a few hundred milliseconds. No hook of the game runs meanwhile
+        // (the scene opens in the first step, below), and the world passes to this thread
+        // when the reading is done: it is never in the hands of two threads at once.
+        std::unique_ptr<GameSession> owner;  // outlives the front end, which lets go of it
+        std::string error;
+        auto reading = std::async(std::launch::async, [&] {
+            owner =
+                std::make_unique<GameSession>(SessionOptions{*content, o->dataDir, o->seed, true});
+            return owner->OpenScene(o->scene, error);
+        });
         std::unique_ptr<Render::FrontEnd> front;
         try {
             Render::FrontEndOptions fo;
@@ -157,17 +168,19 @@ int RunPlay(std::span<const std::string> args) {
             // the display's refresh.
             fo.visible = !o->frames;
             fo.vsync = !o->frames;
-            front = std::make_unique<Render::FrontEnd>(session.world(), fo);
+            front = std::make_unique<Render::FrontEnd>(fo);
         } catch (const std::exception& e) {
+            reading.wait();
             std::cerr << "vintrel play: cannot open the game's window: " << e.what()
                       << " (without a display, try 'vintrel simulate' or xvfb-run)\n";
             return 1;
         }
-        std::string error;
-        if (!session.OpenScene(o->scene, error)) {
+        if (!reading.get()) {  // rethrows what the session could not do
             std::cerr << "vintrel play: " << error << "\n";
             return 1;
         }
+        GameSession& session = *owner;
+        front->Attach(session.world());
         auto emit = [](const std::string& line) { std::cout << line << "\n"; };
         // Made first, so that it hears the scene's start-up (the outside SDKs start as it wakes).
         std::optional<RunObserver> observer;

@@ -80,12 +80,12 @@ OpenedSound OpenSoundDevice() {
 
 // Declared in the order they must be made: the renderer needs the window's context.
 struct FrontEnd::Parts {
-    Parts(Host::World& world, const FrontEndOptions& o)
+    Parts(const FrontEndOptions& o, SceneResources::Log log)
         : faces(StartEarly([] { return BakeFaces(); })),
           opening(StartEarly(OpenSoundDevice)),
           window(WindowOptionsOf(o)),
           renderer(faces.get()),
-          resources(renderer, o.contentRoot, [&world](std::string_view m) { world.LogError(m); }),
+          resources(renderer, o.contentRoot, std::move(log)),
           drawer(resources),
           contentRoot(o.contentRoot) {}
 
@@ -105,19 +105,38 @@ struct FrontEnd::Parts {
     std::optional<Image> captured;
 };
 
-FrontEnd::FrontEnd(Host::World& world, const FrontEndOptions& options)
-    : world_(world),
-      parts_((KeepGlDriverLoadedForLeakChecks(), std::make_unique<Parts>(world, options))) {
-    if (auto* input = world_.FindService<Host::InputService>())
-        input->SetSceneRaycaster(&parts_->raycaster);
-    world_.SetRenderCallback([this](Host::World& w) { Render(w); });
+FrontEnd::FrontEnd(const FrontEndOptions& options)
+    : parts_((KeepGlDriverLoadedForLeakChecks(),
+              std::make_unique<Parts>(options, [this](std::string_view m) {
+                  if (world_)
+                      world_->LogError(m);
+              }))) {
     touches_.SetFramebufferSize(framebufferWidth(), framebufferHeight());
 }
 
-FrontEnd::~FrontEnd() {
-    world_.SetRenderCallback(nullptr);
-    if (auto* input = world_.FindService<Host::InputService>())
+FrontEnd::FrontEnd(Host::World& world, const FrontEndOptions& options) : FrontEnd(options) {
+    Attach(world);
+}
+
+void FrontEnd::Attach(Host::World& world) {
+    Detach();
+    world_ = &world;
+    if (auto* input = world.FindService<Host::InputService>())
+        input->SetSceneRaycaster(&parts_->raycaster);
+    world.SetRenderCallback([this](Host::World& w) { Render(w); });
+}
+
+void FrontEnd::Detach() {
+    if (!world_)
+        return;
+    world_->SetRenderCallback(nullptr);
+    if (auto* input = world_->FindService<Host::InputService>())
         input->SetSceneRaycaster(nullptr);
+    world_ = nullptr;
+}
+
+FrontEnd::~FrontEnd() {
+    Detach();
 }
 
 bool FrontEnd::PollEvents() {
@@ -129,10 +148,12 @@ bool FrontEnd::PollEvents() {
                 break;
             case InputEventKind::Hidden:
                 touches_.Cancel();
-                Host::ApplicationFocusOf(world_).SetHidden(true);
+                if (world_)
+                    Host::ApplicationFocusOf(*world_).SetHidden(true);
                 break;
             case InputEventKind::Shown:
-                Host::ApplicationFocusOf(world_).SetHidden(false);
+                if (world_)
+                    Host::ApplicationFocusOf(*world_).SetHidden(false);
                 break;
             default:
                 break;
@@ -140,7 +161,7 @@ bool FrontEnd::PollEvents() {
     }
     touches_.SetFramebufferSize(framebufferWidth(), framebufferHeight());
     touches_.Feed(events);
-    if (auto* input = world_.FindService<Host::InputService>()) {
+    if (auto* input = world_ ? world_->FindService<Host::InputService>() : nullptr) {
         const Host::Vector2 screen = touches_.ScreenSize();
         input->SetScreenSize(static_cast<int>(std::lround(screen.x)),
                              static_cast<int>(std::lround(screen.y)));
@@ -178,7 +199,11 @@ void FrontEnd::Render(Host::World& world) {
 
 void FrontEnd::Present() {
     // Sounds queued after the render phase (by end-of-frame routines) play in the next frame.
-    if (auto* audio = world_.FindService<Host::AudioService>()) {
+    if (!world_) {
+        parts_->window.SwapBuffers();
+        return;
+    }
+    if (auto* audio = world_->FindService<Host::AudioService>()) {
         std::vector<Host::AudioPlay> queued = audio->Drain();
         for (std::size_t i = soundsPlayed_; i < queued.size(); ++i)
             audio->Enqueue(std::move(queued[i]));
@@ -195,11 +220,12 @@ void FrontEnd::OpenSound(bool wait) {
         return;  // still opening: taken after a later frame
     OpenedSound opened = parts_->opening.get();
     for (const std::string& line : *opened.said)
-        world_.LogInfo(line);
+        world_->LogInfo(line);
     parts_->audio = std::move(opened.device);
-    Host::World& world = world_;
-    parts_->sounds.emplace(*parts_->audio, parts_->contentRoot,
-                           [&world](std::string_view m) { world.LogError(m); });
+    parts_->sounds.emplace(*parts_->audio, parts_->contentRoot, [this](std::string_view m) {
+        if (world_)
+            world_->LogError(m);
+    });
 }
 
 InputQueue& FrontEnd::windowInput() {

@@ -36,6 +36,12 @@ class FrontEnd {
 public:
     // Throws std::runtime_error saying why when the window or the renderer cannot be made.
     FrontEnd(Host::World& world, const FrontEndOptions& options);
+    // The window and its renderer alone, for a caller that readies its world meanwhile (on
+    // another thread: the front end does not touch a world before Attach).
+    explicit FrontEnd(const FrontEndOptions& options);
+    // From now on the world's render phase draws into this window, and the window's events and
+    // size reach the world. A world attached before is let go.
+    void Attach(Host::World& world);
     ~FrontEnd();
     FrontEnd(const FrontEnd&) = delete;
     FrontEnd& operator=(const FrontEnd&) = delete;
@@ -73,8 +79,9 @@ private:
     // Takes the sound device opened in the background, unless it is taken already; without
     // `wait`, only if it has finished opening.
     void OpenSound(bool wait);
+    void Detach();
 
-    Host::World& world_;
+    Host::World* world_ = nullptr;
     WindowTouches touches_;
     std::unique_ptr<Parts> parts_;
     bool closing_ = false;
