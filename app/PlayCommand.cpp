@@ -283,6 +283,14 @@ int RunPlay(std::span<const std::string> args) {
                               : std::to_string(front->playedSoundCount()) + " clips played")
                       << "\n";
         }
+#if !defined(__SANITIZE_ADDRESS__)
+        // What the window holds (the OpenGL driver's state, the sound device) is left to the
+        // end of the process, which the executable reaches at once (PlayLauncher.cpp): tearing
+        // it down piece by piece takes a software driver tens of milliseconds. The session is
+        // closed as ever, so every record is stored. Builds with leak checks tear down all.
+        front->Detach();
+        static_cast<void>(front.release());
+#endif
         return 0;
     } catch (const std::exception& e) {
         std::cerr << "vintrel play: " << e.what() << "\n";

@@ -2,6 +2,8 @@
 #include <dlfcn.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <system_error>
@@ -37,7 +39,18 @@ int LoadAndRun(std::span<const std::string> args) {
         std::cerr << "vintrel play: the front end '" << path.string() << "' has no entry point\n";
         return 1;
     }
-    return entry(args.data(), args.size());
+    const int status = entry(args.data(), args.size());
+#if !defined(__SANITIZE_ADDRESS__)
+    // Play has closed its session: nothing is left to store, and the libraries' own teardown
+    // at exit (the OpenGL driver's shader compiler among them) is skipped. Builds with leak
+    // checks exit as usual.
+    std::cout.flush();
+    std::cerr.flush();
+    if (std::cout.good() && std::fflush(nullptr) == 0 && !std::ferror(stdout))
+        std::_Exit(status);
+#endif
+    // Otherwise the command line reports on standard output as it does for every command.
+    return status;
 }
 
 }  // namespace

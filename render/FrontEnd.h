@@ -42,6 +42,8 @@ public:
     // From now on the world's render phase draws into this window, and the window's events and
     // size reach the world. A world attached before is let go.
     void Attach(Host::World& world);
+    // Lets go of the attached world (its render phase draws nothing from now on).
+    void Detach();
     ~FrontEnd();
     FrontEnd(const FrontEnd&) = delete;
     FrontEnd& operator=(const FrontEnd&) = delete;
@@ -79,7 +81,6 @@ private:
     // Takes the sound device opened in the background, unless it is taken already; without
     // `wait`, only if it has finished opening.
     void OpenSound(bool wait);
-    void Detach();
 
     Host::World* world_ = nullptr;
     WindowTouches touches_;
