@@ -7,7 +7,8 @@
 namespace Vintrel::Render {
 namespace {
 
-constexpr int kSegments = 24;
+// Sides of the round primitives; seen from afar, half as many.
+constexpr int kSegments = 24, kDistantSegments = 12;
 
 // Adds a triangle facing the way its vertex normals point, whatever order the caller gave.
 void AddTriangle(MeshData& m, std::uint32_t a, std::uint32_t b, std::uint32_t c) {
@@ -27,12 +28,12 @@ struct ProfilePoint {
 };
 
 // Turns the profile around Y. Consecutive points at the same place make a hard edge.
-MeshData Lathe(const std::vector<ProfilePoint>& profile) {
+MeshData Lathe(const std::vector<ProfilePoint>& profile, int segments) {
     MeshData m;
     const float yMin = profile.front().y, yMax = profile.back().y;
     for (const ProfilePoint& p : profile) {
-        for (int j = 0; j <= kSegments; ++j) {
-            const float u = static_cast<float>(j) / kSegments;
+        for (int j = 0; j <= segments; ++j) {
+            const float u = static_cast<float>(j) / static_cast<float>(segments);
             const float a = u * 2 * Mathf::Pi;
             const float c = std::cos(a), s = std::sin(a);
             m.vertices.push_back({{p.r * c, p.y, p.r * s},
@@ -40,13 +41,13 @@ MeshData Lathe(const std::vector<ProfilePoint>& profile) {
                                   {u, (p.y - yMin) / (yMax - yMin)}});
         }
     }
-    const auto ring = static_cast<std::uint32_t>(kSegments + 1);
+    const auto ring = static_cast<std::uint32_t>(segments + 1);
     for (std::uint32_t i = 0; i + 1 < profile.size(); ++i) {
         const ProfilePoint& p = profile[i];
         const ProfilePoint& q = profile[i + 1];
         if (p.r == q.r && p.y == q.y)
             continue;
-        for (std::uint32_t j = 0; j < static_cast<std::uint32_t>(kSegments); ++j) {
+        for (std::uint32_t j = 0; j < static_cast<std::uint32_t>(segments); ++j) {
             const std::uint32_t a = i * ring + j, b = a + 1, c = a + ring, d = c + 1;
             AddTriangle(m, a, c, b);
             AddTriangle(m, b, c, d);
@@ -88,18 +89,19 @@ MeshData Flat(Vector3 normal, Vector3 u, Vector3 v) {
     return m;
 }
 
-MeshData Cylinder() {
+MeshData Cylinder(int segments) {
     return Lathe({{0, -0.5f, 0, -1},
                   {0.5f, -0.5f, 0, -1},
                   {0.5f, -0.5f, 1, 0},
                   {0.5f, 0.5f, 1, 0},
                   {0.5f, 0.5f, 0, 1},
-                  {0, 0.5f, 0, 1}});
+                  {0, 0.5f, 0, 1}},
+                 segments);
 }
 
 // A cone whose tip is a small sphere tangent to its side, sized so that the tip's top is at
 // y = 0.5 like a sharp cone's would be.
-MeshData Cone() {
+MeshData Cone(int segments) {
     const float radius = 0.5f, tip = 0.08f;
     float apex = 0.5f;  // where the sharp cone's point would be
     float nr = 0, ny = 0;
@@ -120,38 +122,47 @@ MeshData Cone() {
         const float c = i == kArc ? 0.0f : std::cos(a);
         p.push_back({tip * c, centre + tip * std::sin(a), c, std::sin(a)});
     }
-    return Lathe(p);
+    return Lathe(p, segments);
 }
 
-MeshData Sphere() {
+MeshData Sphere(int segments) {
     std::vector<ProfilePoint> p;
-    constexpr int kRings = 12;
-    for (int i = 0; i <= kRings; ++i) {
-        const float a = -Mathf::Pi / 2 + Mathf::Pi * static_cast<float>(i) / kRings;
-        const float c = (i == 0 || i == kRings) ? 0.0f : std::cos(a);
+    const int rings = segments / 2;
+    for (int i = 0; i <= rings; ++i) {
+        const float a =
+            -Mathf::Pi / 2 + Mathf::Pi * static_cast<float>(i) / static_cast<float>(rings);
+        const float c = (i == 0 || i == rings) ? 0.0f : std::cos(a);
         p.push_back({0.5f * c, 0.5f * std::sin(a), c, std::sin(a)});
     }
-    return Lathe(p);
+    return Lathe(p, segments);
 }
 
-}  // namespace
-
-MeshData MakePrimitive(Primitive p) {
+MeshData Shape(Primitive p, int segments) {
     switch (p) {
         case Primitive::Box:
             return Box();
         case Primitive::Cylinder:
-            return Cylinder();
+            return Cylinder(segments);
         case Primitive::Cone:
-            return Cone();
+            return Cone(segments);
         case Primitive::Sphere:
-            return Sphere();
+            return Sphere(segments);
         case Primitive::Plane:
             return Flat(Vector3::Up(), Vector3::Right(), Vector3::Forward());
         case Primitive::Quad:
             return Flat(Vector3::Back(), Vector3::Right(), Vector3::Up());
     }
     return {};
+}
+
+}  // namespace
+
+MeshData MakePrimitive(Primitive p) {
+    return Shape(p, kSegments);
+}
+
+MeshData MakeDistantPrimitive(Primitive p) {
+    return Shape(p, kDistantSegments);
 }
 
 }  // namespace Vintrel::Render

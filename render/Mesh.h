@@ -23,5 +23,9 @@ struct MeshData {
 };
 
 MeshData MakePrimitive(Primitive p);
+// The primitive with half as many sides round its axis (and, for the sphere, half as many rings),
+// for where it is drawn only a few pixels across: there its outline moves by a fraction of a pixel
+// and a quarter of the vertices are shaded. Flat primitives are as MakePrimitive makes them.
+MeshData MakeDistantPrimitive(Primitive p);
 
 }  // namespace Vintrel::Render

@@ -149,6 +149,9 @@ Renderer::Renderer(RendererFaces faces)
                    Primitive::Plane, Primitive::Quad}) {
         UploadMesh(MakePrimitive(p));
     }
+    // The distant forms of the round ones follow.
+    for (auto p : {Primitive::Cylinder, Primitive::Cone, Primitive::Sphere})
+        distant_[static_cast<std::size_t>(p)] = UploadMesh(MakeDistantPrimitive(p));
 }
 
 Renderer::~Renderer() {
@@ -597,8 +600,14 @@ void Renderer::Draw(const DrawList& list, int width, int height) {
     // A mesh wholly outside the view is left out: a software driver shades every vertex of
     // every instance drawn, on the thread that draws, whether it lands on screen or not.
     const Frustum frustum(viewProjection);
-    for (std::uint32_t i = 0; i < list.meshes.size(); ++i) {
-        const MeshInstance& m = list.meshes[i];
+    // A round primitive whose bounding sphere is under this many pixels across in radius is
+    // drawn in its distant form: its outline moves by under a third of a pixel.
+    constexpr float kDistantPixels = 8;
+    const float distantDepthPerUnit =
+        0.5f * static_cast<float>(height) / (kDistantPixels * tanHalfFov_);
+    drawn_.assign(list.meshes.begin(), list.meshes.end());
+    for (std::uint32_t i = 0; i < drawn_.size(); ++i) {
+        MeshInstance& m = drawn_[i];
         const Vector3 s = m.scale;
         const float reach =
             MeshFor(m.mesh).radius * std::max({std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)});
@@ -606,15 +615,18 @@ void Renderer::Draw(const DrawList& list, int width, int height) {
             continue;
         (m.color.a < 1 ? transparent_ : opaque_).push_back(i);
         depth_[i] = Vector3::Dot(m.position - cam.position, forward);
+        if (m.mesh.id < distant_.size() && distant_[m.mesh.id] &&
+            depth_[i] > reach * distantDepthPerUnit)
+            m.mesh = distant_[m.mesh.id];
     }
     std::sort(transparent_.begin(), transparent_.end(),
               [&](std::uint32_t a, std::uint32_t b) { return depth_[a] > depth_[b]; });
-    SortByMeshAndTexture(list.meshes, opaque_);
+    SortByMeshAndTexture(drawn_, opaque_);
     instances_.clear();
     runs_.clear();
-    AppendRuns(list.meshes, opaque_, instances_, runs_);
+    AppendRuns(drawn_, opaque_, instances_, runs_);
     const std::size_t opaqueRuns = runs_.size();
-    AppendRuns(list.meshes, transparent_, instances_, runs_);
+    AppendRuns(drawn_, transparent_, instances_, runs_);
     UploadRuns();
 
     const DirectionalLight& light = list.light;

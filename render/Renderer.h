@@ -2,6 +2,7 @@
 // Draws a DrawList with OpenGL ES 3.0: lit meshes, then unlit ribbons, particles and labels in the
 // world, then the interface canvas on top. Owns every GPU object it hands out a handle for.
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -128,7 +129,9 @@ private:
     GLuint flatArray_ = 0, flatBuffer_ = 0;
     std::size_t flatCapacity_ = 0;  // vertices the buffer holds
     std::vector<RunSlot> slots_;
-    std::vector<GpuMesh> meshes_;   // handle id - 1
+    std::vector<GpuMesh> meshes_;  // handle id - 1
+    // By built-in primitive: the mesh drawn for it far away (none for the flat ones).
+    std::array<MeshHandle, static_cast<std::size_t>(Primitive::Quad) + 1> distant_{};
     std::vector<GLuint> textures_;  // handle id - 1
     // Scratch kept across frames so that a steady frame does not allocate.
     std::vector<FlatVertex> flat_;
@@ -136,6 +139,7 @@ private:
     std::vector<GlyphQuad> glyphs_;
     std::vector<std::uint32_t> opaque_, transparent_;
     std::vector<float> depth_;
+    std::vector<MeshInstance> drawn_;  // the list's meshes, distant ones in their distant form
     std::vector<InstanceData> instances_;
     std::vector<InstanceRun> runs_;
     Vector3 cameraRight_, cameraUp_, cameraPosition_, cameraForward_;

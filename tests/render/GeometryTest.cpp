@@ -14,33 +14,50 @@ namespace Vintrel::Render {
 namespace {
 
 TEST(PrimitiveTest, ClosedPrimitivesFaceOutwardAndFitTheUnitBox) {
-    for (Primitive p : {Primitive::Box, Primitive::Cylinder, Primitive::Cone, Primitive::Sphere}) {
+    for (int distant = 0; distant < 2; ++distant)
+        for (Primitive p :
+             {Primitive::Box, Primitive::Cylinder, Primitive::Cone, Primitive::Sphere}) {
+            SCOPED_TRACE(std::to_string(static_cast<int>(p)) + (distant ? " distant" : ""));
+            const MeshData m = distant ? MakeDistantPrimitive(p) : MakePrimitive(p);
+            ASSERT_FALSE(m.indices.empty());
+            ASSERT_EQ(m.indices.size() % 3, 0u);
+            float top = -1, bottom = 1;
+            for (const Vertex& v : m.vertices) {
+                EXPECT_LE(std::max({std::fabs(v.position.x), std::fabs(v.position.y),
+                                    std::fabs(v.position.z)}),
+                          0.5f + 1e-5f);
+                EXPECT_NEAR(v.normal.Magnitude(), 1, 1e-4f);
+                top = std::max(top, v.position.y);
+                bottom = std::min(bottom, v.position.y);
+            }
+            EXPECT_NEAR(top, 0.5f, 1e-4f);
+            EXPECT_NEAR(bottom, -0.5f, 1e-4f);
+            // Every shape is convex around its centre, so each front face points away from it.
+            for (std::size_t i = 0; i < m.indices.size(); i += 3) {
+                ASSERT_LT(std::max({m.indices[i], m.indices[i + 1], m.indices[i + 2]}),
+                          m.vertices.size());
+                const Vector3 a = m.vertices[m.indices[i]].position;
+                const Vector3 b = m.vertices[m.indices[i + 1]].position;
+                const Vector3 c = m.vertices[m.indices[i + 2]].position;
+                const Vector3 face = Vector3::Cross(b - a, c - a);
+                ASSERT_GT(Vector3::Dot(face, (a + b + c) / 3), 0) << "triangle " << i / 3;
+            }
+        }
+}
+
+TEST(PrimitiveTest, DistantRoundPrimitivesHaveAQuarterOfTheTrianglesOnTheSameShape) {
+    for (Primitive p : {Primitive::Cylinder, Primitive::Cone, Primitive::Sphere}) {
         SCOPED_TRACE(static_cast<int>(p));
-        const MeshData m = MakePrimitive(p);
-        ASSERT_FALSE(m.indices.empty());
-        ASSERT_EQ(m.indices.size() % 3, 0u);
-        float top = -1, bottom = 1;
-        for (const Vertex& v : m.vertices) {
-            EXPECT_LE(std::max({std::fabs(v.position.x), std::fabs(v.position.y),
-                                std::fabs(v.position.z)}),
-                      0.5f + 1e-5f);
-            EXPECT_NEAR(v.normal.Magnitude(), 1, 1e-4f);
-            top = std::max(top, v.position.y);
-            bottom = std::min(bottom, v.position.y);
-        }
-        EXPECT_NEAR(top, 0.5f, 1e-4f);
-        EXPECT_NEAR(bottom, -0.5f, 1e-4f);
-        // Every shape is convex around its centre, so each front face points away from it.
-        for (std::size_t i = 0; i < m.indices.size(); i += 3) {
-            ASSERT_LT(std::max({m.indices[i], m.indices[i + 1], m.indices[i + 2]}),
-                      m.vertices.size());
-            const Vector3 a = m.vertices[m.indices[i]].position;
-            const Vector3 b = m.vertices[m.indices[i + 1]].position;
-            const Vector3 c = m.vertices[m.indices[i + 2]].position;
-            const Vector3 face = Vector3::Cross(b - a, c - a);
-            ASSERT_GT(Vector3::Dot(face, (a + b + c) / 3), 0) << "triangle " << i / 3;
-        }
+        const MeshData near = MakePrimitive(p), far = MakeDistantPrimitive(p);
+        const std::size_t triangles = near.indices.size() / 3, distant = far.indices.size() / 3;
+        EXPECT_LE(distant, triangles / 2);
+        EXPECT_GE(distant, triangles / 5);
     }
+    // The distant sphere's corners lie on the same sphere.
+    for (const Vertex& v : MakeDistantPrimitive(Primitive::Sphere).vertices)
+        EXPECT_NEAR(v.position.Magnitude(), 0.5f, 1e-5f);
+    const MeshData box = MakeDistantPrimitive(Primitive::Box);
+    EXPECT_EQ(box.indices, MakePrimitive(Primitive::Box).indices);
 }
 
 TEST(PrimitiveTest, FlatPrimitivesFaceTheirNormal) {

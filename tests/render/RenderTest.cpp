@@ -143,6 +143,30 @@ TEST_F(RenderTest, MovedConeAppearsMoved) {
     EXPECT_TRUE(LooksOrange(AtWorld(b, right.camera, rightSpot)));
 }
 
+TEST_F(RenderTest, SpheresNearAndFarCoverTheDiscTheyProjectTo) {
+    // Far spheres are drawn with fewer sides: either way the lit pixels fill the projected disc.
+    for (const float depth : {6.0f, 60.0f}) {
+        SCOPED_TRACE(depth);
+        DrawList list;
+        list.camera.position = {0, 0, 0};
+        MeshInstance ball;
+        ball.mesh = PrimitiveMesh(Primitive::Sphere);
+        ball.position = {0, 0, depth};
+        ball.scale = {2, 2, 2};
+        ball.color = kConeColor;
+        list.meshes.push_back(ball);
+        const Image image = Render(list);
+        int lit = 0;
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x)
+                lit += LooksOrange(image.At(x, y));
+        // Radius in pixels: 1 unit at `depth`, where half the height spans depth tan 30.
+        const float r = 1 / (depth * std::tan(30 * 3.14159265f / 180)) * kHeight / 2;
+        EXPECT_NEAR(lit, 3.14159265f * r * r, 0.12f * 3.14159265f * r * r + 4 * r);
+        EXPECT_TRUE(LooksOrange(AtWorld(image, list.camera, ball.position)));
+    }
+}
+
 // Each unlit world element, drawn alone over the sky, covers the pixel its position projects to.
 TEST_F(RenderTest, WorldElementsDrawWhereProjected) {
     const Vector3 at{0.5f, 1, 4};
