@@ -18,15 +18,6 @@ namespace Vintrel::Host {
 namespace {
 
 template <class Fn>
-void PreOrder(GameObject& o, Fn&& fn) {
-    if (!o.activeSelf())
-        return;
-    fn(o);
-    for (Transform* child : o.transform().children())
-        PreOrder(child->gameObject(), fn);
-}
-
-template <class Fn>
 void PostOrder(GameObject& o, Fn&& fn) {
     if (!o.activeSelf())
         return;
@@ -123,6 +114,38 @@ void InterfaceLayout::CanvasesInDrawOrder(World& world, std::vector<Canvas*>& ro
     }
 }
 
+void InterfaceLayout::LayOutTree(GameObject& o, Vector2 size, Rect parentRect,
+                                 Vector2 parentPivot) {
+    // Parents come before their children, and placing an element moves nothing above it, so
+    // the rectangle and pivot point an element gets here are those CanvasRectOf would find for
+    // it: each child starts from them instead of walking up to the canvas again.
+    if (!o.activeSelf())
+        return;
+    Rect rect = parentRect;
+    Vector2 pivotPoint = parentPivot;
+    RectTransform* rt = o.GetComponent<RectTransform>();
+    if (o.GetComponent<Canvas>()) {
+        rect = Rect{0, 0, size.x, size.y};
+        pivotPoint = size * 0.5f;
+    } else if (rt) {
+        // Moves made by other code since the last layout become the anchored position.
+        rt->anchoredPosition_ = rt->anchoredPosition();
+        const Vector2 reference = rt->AnchorReferenceIn(parentRect, parentPivot);
+        Vector3 local = o.transform().localPosition();
+        local.x = reference.x + rt->anchoredPosition_.x;
+        local.y = reference.y + rt->anchoredPosition_.y;
+        o.transform().SetLocalPosition(local);
+        rt->sync_.synced = true;
+        rt->sync_.local = local;
+        rt->sync_.parent = o.transform().parent() ? &o.transform().parent()->gameObject() : nullptr;
+        rt->sync_.anchorReference = reference;
+        rect = rt->RectWithin(parentRect);
+        pivotPoint = {rect.x + rt->pivot.x * rect.width, rect.y + rt->pivot.y * rect.height};
+    }
+    for (Transform* child : o.transform().children())
+        LayOutTree(child->gameObject(), size, rect, pivotPoint);
+}
+
 void InterfaceLayout::RebuildAll(World& world) {
     const Vector2 screen = ScreenSizeOf(world);
     std::vector<Canvas*> nestedList;
@@ -153,23 +176,7 @@ void InterfaceLayout::RebuildAll(World& world) {
                     g.Layout(size);
             });
         });
-        PreOrder(canvas->gameObject(), [&](GameObject& o) {
-            RectTransform* rt = o.GetComponent<RectTransform>();
-            if (!rt || o.GetComponent<Canvas>())
-                return;
-            // Moves made by other code since the last layout become the anchored position.
-            rt->anchoredPosition_ = rt->anchoredPosition();
-            const Vector2 reference = rt->AnchorReference(size);
-            Vector3 local = o.transform().localPosition();
-            local.x = reference.x + rt->anchoredPosition_.x;
-            local.y = reference.y + rt->anchoredPosition_.y;
-            o.transform().SetLocalPosition(local);
-            rt->sync_.synced = true;
-            rt->sync_.local = local;
-            rt->sync_.parent =
-                o.transform().parent() ? &o.transform().parent()->gameObject() : nullptr;
-            rt->sync_.anchorReference = reference;
-        });
+        LayOutTree(canvas->gameObject(), size, Rect{0, 0, size.x, size.y}, size * 0.5f);
     }
 }
 

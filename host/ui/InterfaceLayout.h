@@ -56,6 +56,9 @@ private:
     Vector2 dragTravel_;
     bool dragging_ = false;
 
+    // Places the elements of an active tree below a canvas of `size`, the object's parent
+    // having `parentRect` and `parentPivot` (canvas units).
+    static void LayOutTree(GameObject& o, Vector2 size, Rect parentRect, Vector2 parentPivot);
     // Root canvases of active objects, bottom first in drawing order, into `out`.
     static void CanvasesInDrawOrder(World& world, std::vector<Canvas*>& out);
 

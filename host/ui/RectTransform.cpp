@@ -51,8 +51,7 @@ Vector2 AnchorReference(const RectTransform& rt, const GameObject* parent, Vecto
     const Rect pr =
         parent ? CanvasRectOf(*parent, canvasSize) : Rect{0, 0, canvasSize.x, canvasSize.y};
     const Vector2 origin = parent ? PivotPointOf(*parent, canvasSize) : canvasSize * 0.5f;
-    const Vector2 f = Lerp(rt.anchorMin, rt.anchorMax, rt.pivot);
-    return Vector2{pr.x + f.x * pr.width, pr.y + f.y * pr.height} - origin;
+    return rt.AnchorReferenceIn(pr, origin);
 }
 
 Vector2 CanvasSizeFor(const RectTransform& rt) {
@@ -65,6 +64,12 @@ Vector2 CanvasSizeFor(const RectTransform& rt) {
 
 Vector2 RectTransform::AnchorReference(Vector2 canvasSize) const {
     return Host::AnchorReference(*this, ParentOf(gameObject()), canvasSize);
+}
+
+Vector2 RectTransform::AnchorReferenceIn(Rect parentRect, Vector2 parentPivot) const {
+    const Vector2 f = Lerp(anchorMin, anchorMax, pivot);
+    return Vector2{parentRect.x + f.x * parentRect.width, parentRect.y + f.y * parentRect.height} -
+           parentPivot;
 }
 
 Vector2 RectTransform::anchoredPosition() const {

@@ -48,6 +48,9 @@ public:
     Rect GetScreenRect(float screenWidth, float screenHeight) const;
     // The nearest canvas at or above this element, or nullptr.
     Canvas* canvas() const;
+    // The anchors' reference point in the parent's local space, given the parent's rectangle
+    // and pivot point in canvas units.
+    Vector2 AnchorReferenceIn(Rect parentRect, Vector2 parentPivot) const;
 
 private:
     friend class InterfaceLayout;

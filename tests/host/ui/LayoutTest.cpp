@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "host/World.h"
 #include "host/ui/Canvas.h"
 #include "host/ui/InterfaceLayout.h"
+#include "host/ui/RectTransform.h"
 #include "host/ui/Register.h"
+#include "host/ui/Screen.h"
 #include "host/ui/ScrollRect.h"
 #include "host/ui/VerticalLayoutGroup.h"
 
@@ -94,3 +98,45 @@ TEST_F(ListFixture, ARowMovedOutKeepingItsPlaceAndTheScrollPositionStayInStep) {
 }
 
 }  // namespace
+
+// Every element of a deep tree stands at its rectangle's pivot point once laid out: stretched
+// and pinned anchors, off-centre pivots, an object without a rectangle between two with one,
+// and a switched-off branch.
+TEST(Layout, EveryElementOfADeepTreeStandsAtItsRectanglesPivotPoint) {
+    World world;
+    AddUiServices(world);
+    GameObject& canvas = world.CreateObject("Canvas");
+    canvas.AddComponent<Canvas>();
+    std::vector<RectTransform*> elements;
+    auto element = [&](const char* name, GameObject& parent, Vector2 min, Vector2 max,
+                       Vector2 pivot, Vector2 size, Vector2 at) -> GameObject& {
+        GameObject& o = world.CreateObject(name, &parent.transform());
+        auto& rt = o.AddComponent<RectTransform>();
+        rt.anchorMin = min;
+        rt.anchorMax = max;
+        rt.pivot = pivot;
+        rt.sizeDelta = size;
+        rt.SetAnchoredPosition(at);
+        elements.push_back(&rt);
+        return o;
+    };
+    GameObject& panel =
+        element("Panel", canvas, {0.1f, 0.2f}, {0.9f, 0.6f}, {0.25f, 0.75f}, {-40, 30}, {15, -25});
+    GameObject& holder = world.CreateObject("Holder", &panel.transform());
+    GameObject& icon = element("Icon", holder, {1, 1}, {1, 1}, {1, 1}, {50, 50}, {-5, -5});
+    element("Badge", icon, {0, 0}, {0.5f, 1}, {0, 0.5f}, {8, -4}, {3, 2});
+    GameObject& off = element("Off", panel, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
+    element("Under off", off, {0, 1}, {0, 1}, {0, 1}, {10, 10}, {7, -7});
+    off.SetActive(false);
+
+    world.Step(1.0f / 60);
+    const Vector2 screen = ScreenSizeOf(world);
+    for (const RectTransform* rt : elements) {
+        if (!rt->gameObject().activeInHierarchy())
+            continue;
+        const Rect r = rt->GetScreenRect(screen.x, screen.y);
+        const Vector3 at = rt->transform().position();
+        EXPECT_NEAR(at.x, r.x + rt->pivot.x * r.width, 1e-3) << rt->gameObject().name();
+        EXPECT_NEAR(at.y, r.y + rt->pivot.y * r.height, 1e-3) << rt->gameObject().name();
+    }
+}
