@@ -47,29 +47,33 @@ struct BodyState {
 };
 
 struct ColliderRecord {
+    // What a frame reads and writes of a moving collider comes first, in as few cache lines as
+    // it takes; the rest follows.
     std::uint32_t serial = 0;  // order of addition; never reused
     std::uint32_t slot = 0;    // where it is kept, and its index in the grid and `query`
-    std::uint64_t userValue = 0;
-    Shape shape;
-    Pose pose;
     bool enabled = true;
     bool isTrigger = false;
-    std::uint32_t layer = 0;
     bool dirty = false;        // moved since the grid last saw it
     bool changed = false;      // moved or changed since the trigger pass last saw it
     bool bulletDirty = false;  // moved since Bullet's broadphase last saw it
     bool inBullet = false;     // in Bullet's world: simulated, or near something simulated
-    std::uint64_t nearStep = 0;
+    // Whether the frame's axes and the centre's offset below were made from the pose.
+    bool frameFromPose = false;
+    std::uint32_t layer = 0;
+    Pose pose;
     ScaledShape scaled;
     // Where the shape's centre and axes are. Bullet's copy is kept only while the object is
     // in its world, so queries over thousands of colliders never touch Bullet's objects.
     btTransform frame = btTransform::getIdentity();
     // What the frame's axes and the centre's offset were made from, so that a pose that only
     // moves keeps them instead of normalising and converting its rotation again.
-    bool frameFromPose = false;
     Quaternion frameRotation{};
     Vector3 frameCentre{};
     Vector3 centreOffset{};
+
+    std::uint64_t userValue = 0;
+    std::uint64_t nearStep = 0;
+    Shape shape;
     std::unique_ptr<BulletShape> bulletShape;
     std::unique_ptr<btCollisionObject> object;  // a btRigidBody when there is a body
     std::optional<BodyState> body;
