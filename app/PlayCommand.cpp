@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <charconv>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -24,6 +25,7 @@
 #include "render/FrameTimes.h"
 #include "render/FrontEnd.h"
 #include "render/Screenshot.h"
+#include "render/WindowTouches.h"
 
 namespace Vintrel::App {
 
@@ -147,16 +149,34 @@ int RunPlay(std::span<const std::string> args) {
     }
     std::cerr << "vintrel play: seed " << o->seed << "\n";
     try {
-        // The session and the scene's file are read while the window opens, which takes a
-        // software OpenGL driver a few hundred milliseconds. No hook of the game runs meanwhile
-        // (the scene opens in the first step, below), and the world passes to this thread
-        // when the reading is done: it is never in the hands of two threads at once.
+        // The session, the scene's file and the frame in which the scene opens (its objects
+        // made and woken, not yet started) run while the window opens, which takes a software
+        // OpenGL driver a few hundred milliseconds. Then the world passes to this thread: it is
+        // never in the hands of two threads at once, and the window draws it from the first
+        // frame in which its components run.
         std::unique_ptr<GameSession> owner;  // outlives the front end, which lets go of it
         std::string error;
-        auto reading = std::async(std::launch::async, [&] {
+        auto emit = [](const std::string& line) { std::cout << line << "\n"; };
+        std::optional<RunObserver> observer;
+        const float fixedDt = 1.0f / kFps;
+        auto opening = std::async(std::launch::async, [&] {
             owner =
                 std::make_unique<GameSession>(SessionOptions{*content, o->dataDir, o->seed, true});
-            return owner->OpenScene(o->scene, error);
+            if (!owner->OpenScene(o->scene, error))
+                return false;
+            // The screen as the window's first events will give it (a framebuffer of the size
+            // asked for).
+            const float width = Render::WindowTouches::kScreenWidth;
+            owner->input().SetScreenSize(
+                static_cast<int>(width),
+                static_cast<int>(std::lround(width * static_cast<float>(o->height) /
+                                             static_cast<float>(o->width))));
+            // Made first, so that it hears the scene's start-up (the outside SDKs start as it
+            // wakes).
+            if (o->events)
+                observer.emplace(owner->world(), kFps, std::function(emit));
+            owner->Step(fixedDt);  // the scene replaces the empty one at the end of this frame
+            return true;
         });
         std::unique_ptr<Render::FrontEnd> front;
         try {
@@ -170,29 +190,17 @@ int RunPlay(std::span<const std::string> args) {
             fo.vsync = !o->frames;
             front = std::make_unique<Render::FrontEnd>(fo);
         } catch (const std::exception& e) {
-            reading.wait();
+            opening.wait();
             std::cerr << "vintrel play: cannot open the game's window: " << e.what()
                       << " (without a display, try 'vintrel simulate' or xvfb-run)\n";
             return 1;
         }
-        if (!reading.get()) {  // rethrows what the session could not do
+        if (!opening.get()) {  // rethrows what the session could not do
             std::cerr << "vintrel play: " << error << "\n";
             return 1;
         }
         GameSession& session = *owner;
         front->Attach(session.world());
-        auto emit = [](const std::string& line) { std::cout << line << "\n"; };
-        // Made first, so that it hears the scene's start-up (the outside SDKs start as it wakes).
-        std::optional<RunObserver> observer;
-        if (o->events)
-            observer.emplace(session.world(), kFps, std::function(emit));
-        const float fixedDt = 1.0f / kFps;
-        front->PollEvents();
-        // The scene replaces the empty one at the end of this frame, and is drawn from the next
-        // one on, the first in which its components run.
-        front->HoldDrawing(true);
-        session.Step(fixedDt);
-        front->HoldDrawing(false);
         std::unique_ptr<Autopilot> autopilot;
         Host::InputSource* source = &front->touches();
         if (o->autopilot) {

@@ -170,8 +170,6 @@ bool FrontEnd::PollEvents() {
 }
 
 void FrontEnd::Render(Host::World& world) {
-    if (holding_)
-        return;
     const int w = framebufferWidth(), h = framebufferHeight();
     if (auto* audio = world.FindService<Host::AudioService>()) {
         if (!audio->muted && !audio->pending().empty()) {

@@ -60,10 +60,6 @@ public:
     const std::optional<Image>& captured() const;
     // Shows the frame drawn in the world's render phase and hands over the played sounds.
     void Present();
-    // While held, the world's render phase draws nothing and plays nothing (its sounds wait for
-    // the next frame drawn). The frame in which a scene opens is held: its components have not
-    // started yet, and a launch is not kept waiting for a picture that nobody sees.
-    void HoldDrawing(bool hold) { holding_ = hold; }
 
     // Silent also until the sound device is taken: once it has opened, after a frame is shown,
     // or as soon as a sound is due.
@@ -87,7 +83,6 @@ private:
     std::unique_ptr<Parts> parts_;
     bool closing_ = false;
     bool captureNext_ = false;
-    bool holding_ = false;
     std::size_t soundsPlayed_ = 0;  // of the queue, in this frame's render phase
 };
 
