@@ -196,11 +196,11 @@ void FrontEnd::Render(Host::World& world) {
 }
 
 void FrontEnd::Present() {
-    // Sounds queued after the render phase (by end-of-frame routines) play in the next frame.
     if (!world_) {
         parts_->window.SwapBuffers();
         return;
     }
+    // Sounds queued after the render phase (by end-of-frame routines) play in the next frame.
     if (auto* audio = world_->FindService<Host::AudioService>()) {
         std::vector<Host::AudioPlay> queued = audio->Drain();
         for (std::size_t i = soundsPlayed_; i < queued.size(); ++i)
