@@ -236,10 +236,13 @@ void PhysicsScene::Step(float dt) {
     // The step moved the simulated bodies that are awake; Bullet brings its own broadphase up
     // to date at the next step, the grid needs telling.
     s.drowsyCount = 0;
+    s.anyBodyBounds = false;
     for (std::uint32_t i = 0; i < s.slots.size(); ++i) {
         ColliderRecord* record = s.slots[i].get();
         if (!record || !record->IsLiveSimulated())
             continue;
+        // Where the grid has it until the next flush; the flush adds where it moved to.
+        s.HoldBodyBox(s.grid.BoxOf(i));
         const btRigidBody* rigid = record->Rigid();
         if (!rigid->isActive() || rigid->getDeactivationTime() > 0)
             ++s.drowsyCount;

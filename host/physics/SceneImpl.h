@@ -186,6 +186,11 @@ struct PhysicsScene::Impl {
     std::uint64_t stepCount = 0;
     // Simulated bodies asleep, or resting long enough to fall asleep, after the last step.
     std::size_t drowsyCount = 0;
+    // A box holding every box the grid has held for an enabled simulated body since the last
+    // step, so that what moves far from all of them need not look for bodies to wake.
+    Aabb bodyBounds{};
+    bool anyBodyBounds = false;
+    void HoldBodyBox(const Aabb& box);
 
     GridBroadphase grid;
     std::size_t triggerCount = 0;  // enabled triggers, in the grid

@@ -80,8 +80,23 @@ ColliderId PhysicsScene::Impl::IdOf(const ColliderRecord& record) const {
     return {record.slot, slots[record.slot].generation};
 }
 
+void PhysicsScene::Impl::HoldBodyBox(const Aabb& box) {
+    if (!anyBodyBounds) {
+        bodyBounds = box;
+        anyBodyBounds = true;
+        return;
+    }
+    bodyBounds.min = {std::min(bodyBounds.min.x, box.min.x), std::min(bodyBounds.min.y, box.min.y),
+                      std::min(bodyBounds.min.z, box.min.z)};
+    bodyBounds.max = {std::max(bodyBounds.max.x, box.max.x), std::max(bodyBounds.max.y, box.max.y),
+                      std::max(bodyBounds.max.z, box.max.z)};
+}
+
 void PhysicsScene::Impl::Insert(ColliderRecord& record) {
-    grid.Insert(record.slot, BoxOf(record));
+    const Aabb box = BoxOf(record);
+    grid.Insert(record.slot, box);
+    if (record.IsLiveSimulated())
+        HoldBodyBox(box);
     if (record.isTrigger)
         ++triggerCount;
     MarkChanged(record);
@@ -336,6 +351,9 @@ void PhysicsScene::Impl::Disturb(const ColliderRecord& record) {
     Aabb box = BoxOf(record);
     box.min -= Vector3{kGuestReach, kGuestReach, kGuestReach};
     box.max += Vector3{kGuestReach, kGuestReach, kGuestReach};
+    // Far from every body the grid holds, there is none to wake.
+    if (!anyBodyBounds || !Overlaps(box, bodyBounds))
+        return;
     grid.Query(box, [&](std::uint32_t other) {
         // A collider being added is in the grid before its slot is marked in use.
         const ColliderRecord* near = slots[other].get();
@@ -377,7 +395,10 @@ void PhysicsScene::Impl::Flush() {
         record->dirty = false;
         if (!record->enabled)
             continue;
-        grid.Update(id.index, BoxOf(*record));
+        const Aabb box = BoxOf(*record);
+        grid.Update(id.index, box);
+        if (record->IsLiveSimulated())
+            HoldBodyBox(box);
     }
     dirty.clear();
 }
