@@ -76,7 +76,7 @@ public:
         spent_ += bytes;
         return true;
     }
-    bool CanSpend(std::size_t bytes) const { return bytes <= limit_ - spent_; }
+    std::size_t Left() const { return limit_ - spent_; }
     std::size_t Limit() const { return limit_; }
     std::string Refusal() const {
         return "the save needs more than " + std::to_string(limit_) + " bytes of memory to read (" +
@@ -100,10 +100,19 @@ public:
     // A new element at the end, left for the caller to fill in field by field: a whole value
     // built on the stack and copied in stalls on store forwarding in the parser's hot loop.
     T& Append() {
-        if ((size_ & kMask) == 0) [[unlikely]]
+        if (size_ == capacity_) [[unlikely]]
             NewChunk();
         return last_[size_++ & kMask];
     }
+    // Room for `room` (at least one) elements at the end, in one piece; Commit(n) then takes
+    // the first n of them, written by the caller.
+    T* Room(std::size_t& room) {
+        if (size_ == capacity_)
+            NewChunk();
+        room = capacity_ - size_;
+        return last_ + (size_ & kMask);
+    }
+    void Commit(std::size_t n) { size_ += n; }
 
 private:
     [[gnu::noinline]] void NewChunk() {
@@ -111,6 +120,7 @@ private:
         // toolchain's library lacks): every slot is written before it is read.
         chunks_.push_back(std::unique_ptr<T[]>(new T[kChunk]));
         last_ = chunks_.back().get();
+        capacity_ += kChunk;
     }
 
     static constexpr std::size_t kShift = 10;
@@ -119,6 +129,7 @@ private:
     std::vector<std::unique_ptr<T[]>> chunks_;
     T* last_ = nullptr;
     std::size_t size_ = 0;
+    std::size_t capacity_ = 0;
 };
 
 // Object ids are opaque, but writers number them densely from 1 (structs from -1 down), so
@@ -144,19 +155,9 @@ public:
         return InsertGrowing(id, node, budget);
     }
 
-    // Registers `node` under a small id that is not yet taken, where no room has to be made;
-    // false, changing nothing, otherwise (Insert then says why).
-    bool TryInsertSmall(std::int32_t id, std::uint32_t node) {
-        const std::uint64_t magnitude = Magnitude(id);
-        std::vector<std::uint32_t>& side = id < 0 ? negative_ : positive_;
-        if (magnitude >= side.size())
-            return false;
-        std::uint32_t& entry = side[static_cast<std::size_t>(magnitude)];
-        if (entry != 0)
-            return false;
-        entry = node + 1;
-        return true;
-    }
+    // The entries of the positive ids that have room already, for a loop that registers many
+    // nodes itself: entry `id` holds node + 1, 0 while the id is free.
+    std::span<std::uint32_t> PositiveEntries() { return positive_; }
 
     // Sorts the large ids; returns the nodes of a duplicate id (the later one second), or a
     // pair of kNone.

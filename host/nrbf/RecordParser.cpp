@@ -592,46 +592,69 @@ private:
     // having changed nothing for it, before any record that is not one (a longer length
     // prefix, other text, a taken or far id, an exhausted budget, the end of the data): the
     // general path then reads that record and says what is wrong with it. Returns how many
-    // elements it read.
+    // elements it read. What the loop changes is kept in locals and written back after each
+    // batch, since every byte it stores could otherwise alias the graph's own fields.
     std::size_t ReadStringRun(Frame& frame) {
         constexpr std::size_t kHead = 6;  // record type, id, a one-byte length
         constexpr std::size_t kCost = sizeof(Node) + sizeof(std::uint32_t) + 1 + sizeof(Slot);
+        constexpr std::size_t kBatch = 64;
         const std::uint8_t* const start = c_.Here();
-        const std::uint8_t* p = start;
         std::size_t left = c_.Remaining();
-        std::size_t read = 0;
-        const std::size_t want = frame.total - frame.filled;
+        // No more than the array wants, the budget allows and the bytes that remain could hold.
+        const std::size_t limit =
+            std::min({frame.total - frame.filled, g_.budget.Left() / kCost, left / kHead});
+        if (limit == 0 || start[0] != static_cast<std::uint8_t>(RecordType::BinaryObjectString))
+            return 0;
+        const std::span<std::uint32_t> ids = g_.nodeById.PositiveEntries();
         const auto base = static_cast<std::uint32_t>(c_.Offset());
-        while (read < want && left >= kHead &&
-               p[0] == static_cast<std::uint8_t>(RecordType::BinaryObjectString)) {
-            const std::size_t length = p[5];
-            if (length >= 0x80 || left - kHead < length)
+        const std::uint8_t* p = start;
+        std::size_t read = 0;
+        for (;;) {
+            std::size_t room = 0;
+            Node* const nodes = g_.nodes.Room(room);
+            const std::size_t batch = std::min({limit - read, room, kBatch});
+            const std::size_t firstSlot = g_.slots.size();
+            g_.slots.resize(firstSlot + batch);
+            Slot* const slots = g_.slots.data() + firstSlot;
+            const auto firstNode = static_cast<std::uint32_t>(g_.nodes.size());
+            std::size_t got = 0;
+            for (; got < batch; ++got) {
+                if (left < kHead ||
+                    p[0] != static_cast<std::uint8_t>(RecordType::BinaryObjectString))
+                    break;
+                const std::size_t length = p[5];
+                if (length >= 0x80 || left - kHead < length)
+                    break;
+                if (!IsAscii({reinterpret_cast<const char*>(p + kHead), length}))
+                    break;
+                std::int32_t id;
+                std::memcpy(&id, p + 1, sizeof id);
+                const auto at = static_cast<std::uint32_t>(id);  // a negative id is far
+                if (at >= ids.size() || ids[at] != 0)
+                    break;
+                const auto index = firstNode + static_cast<std::uint32_t>(got);
+                ids[at] = index + 1;
+                const auto offset = base + static_cast<std::uint32_t>(p - start);
+                Node& node = nodes[got];
+                node.kind = Node::Kind::String;
+                node.offset = offset;
+                node.info = 0;
+                node.first = offset + static_cast<std::uint32_t>(kHead);
+                node.count = static_cast<std::uint32_t>(length);
+                Slot& slot = slots[got];
+                slot.kind = Slot::Kind::Node;
+                slot.offset = offset;
+                slot.value = index;
+                p += kHead + length;
+                left -= kHead + length;
+            }
+            g_.slots.resize(firstSlot + got);
+            g_.nodes.Commit(got);
+            read += got;
+            if (got < batch || read == limit)
                 break;
-            if (!IsAscii({reinterpret_cast<const char*>(p + kHead), length}))
-                break;
-            if (!g_.budget.CanSpend(kCost))
-                break;
-            std::int32_t id;
-            std::memcpy(&id, p + 1, sizeof id);
-            const auto index = static_cast<std::uint32_t>(g_.nodes.size());
-            if (!g_.nodeById.TryInsertSmall(id, index))
-                break;
-            g_.budget.Spend(kCost);
-            const auto offset = base + static_cast<std::uint32_t>(p - start);
-            Node& node = g_.nodes.Append();
-            node.kind = Node::Kind::String;
-            node.offset = offset;
-            node.info = 0;
-            node.first = offset + static_cast<std::uint32_t>(kHead);
-            node.count = static_cast<std::uint32_t>(length);
-            Slot& slot = g_.slots.emplace_back();
-            slot.kind = Slot::Kind::Node;
-            slot.offset = offset;
-            slot.value = index;
-            p += kHead + length;
-            left -= kHead + length;
-            ++read;
         }
+        g_.budget.Spend(read * kCost);
         c_.Skip(static_cast<std::size_t>(p - start));
         frame.filled += read;
         return read;
