@@ -328,17 +328,25 @@ private:
     }
 
     // Refuses the first pair (in stream order) whose key an earlier pair of pairs_[first, end)
-    // already has.
+    // already has. The keys are sorted by their hash first, so that texts are compared only
+    // where hashes are equal; keys chosen to collide cost no more than a plain sort of texts.
     void CheckKeys(std::size_t first) {
         keys_.clear();
-        for (std::size_t i = first; i < pairs_.size(); ++i)
-            keys_.emplace_back(KeyOf(pairs_[i]), i);
-        std::sort(keys_.begin(), keys_.end());
+        for (std::size_t i = first; i < pairs_.size(); ++i) {
+            const std::string_view key = KeyOf(pairs_[i]);
+            keys_.push_back(Key{std::hash<std::string_view>{}(key), key, i});
+        }
+        std::sort(keys_.begin(), keys_.end(), [](const Key& a, const Key& b) {
+            if (a.hash != b.hash)
+                return a.hash < b.hash;
+            const int order = a.text.compare(b.text);
+            return order != 0 ? order < 0 : a.index < b.index;
+        });
         std::size_t earliest = pairs_.size();
         for (std::size_t i = 1; i < keys_.size(); ++i) {
-            if (keys_[i].first == keys_[i - 1].first &&
-                (i == 1 || keys_[i - 1].first != keys_[i - 2].first)) {
-                earliest = std::min(earliest, keys_[i].second);
+            if (keys_[i].text == keys_[i - 1].text &&
+                (i == 1 || keys_[i - 1].text != keys_[i - 2].text)) {
+                earliest = std::min(earliest, keys_[i].index);
             }
         }
         if (earliest != pairs_.size())
@@ -393,7 +401,12 @@ private:
     std::vector<std::uint8_t> flags_;
     std::vector<DictFrame> frames_;
     std::vector<PendingPair> pairs_;
-    std::vector<std::pair<std::string_view, std::size_t>> keys_;
+    struct Key {
+        std::size_t hash;
+        std::string_view text;
+        std::size_t index;
+    };
+    std::vector<Key> keys_;
     MemoryBudget budget_;
 };
 
