@@ -130,12 +130,15 @@ namespace {
 // Looks the world's shapes up from its own hooks, where a tree is half destroyed or half on.
 class Watcher final : public ComponentOf<Watcher, Shape> {
 public:
-    std::vector<std::string> seenOnDestroy;
     std::vector<std::string> seenOnEnable;
+    std::vector<std::string>* seenOnDestroy = nullptr;  // outlives the watcher
 
 protected:
     void OnEnable() override { seenOnEnable = Tags(world().FindObjectsOfType<Shape>()); }
-    void OnDestroy() override { seenOnDestroy = Tags(world().FindObjectsOfType<Shape>()); }
+    void OnDestroy() override {
+        if (seenOnDestroy)
+            *seenOnDestroy = Tags(world().FindObjectsOfType<Shape>());
+    }
 };
 }  // namespace
 
@@ -148,6 +151,8 @@ TEST(ComponentIndex, LookupsKeptBetweenCallsFollowChangesMadeWhileHooksRun) {
     Add<Box>(first, "first");
     Watcher& watcher = Add<Watcher>(second, "second");
     Add<Ball>(other, "other");
+    std::vector<std::string> seenOnDestroy;
+    watcher.seenOnDestroy = &seenOnDestroy;
     EXPECT_EQ(Tags(w.FindObjectsOfType<Shape>()),
               (std::vector<std::string>{"first", "second", "other"}));
 
@@ -160,7 +165,7 @@ TEST(ComponentIndex, LookupsKeptBetweenCallsFollowChangesMadeWhileHooksRun) {
     // The components of a tree go one by one: a hook sees those before it gone, not the rest.
     w.Destroy(root);
     w.Step(1.0f / 60);
-    EXPECT_EQ(watcher.seenOnDestroy, std::vector<std::string>{"other"});
+    EXPECT_EQ(seenOnDestroy, std::vector<std::string>{"other"});
     EXPECT_EQ(Tags(w.FindObjectsOfType<Shape>()), std::vector<std::string>{"other"});
     EXPECT_EQ(w.FindObjectOfType<Box>(), nullptr);
 }
