@@ -600,8 +600,9 @@ void Renderer::Draw(const DrawList& list, int width, int height) {
     // A mesh wholly outside the view is left out: a software driver shades every vertex of
     // every instance drawn, on the thread that draws, whether it lands on screen or not.
     const Frustum frustum(viewProjection);
-    // A round primitive whose bounding sphere is under this many pixels across in radius is
-    // drawn in its distant form: its outline moves by under a third of a pixel.
+    // A round primitive whose round section is under this many pixels in radius where it comes
+    // nearest the camera is drawn in its distant form: its outline moves by under a third of a
+    // pixel. (The section is 0.5 across the Y axis, scaled; a sphere is round every way.)
     constexpr float kDistantPixels = 8;
     const float distantDepthPerUnit =
         0.5f * static_cast<float>(height) / (kDistantPixels * tanHalfFov_);
@@ -615,8 +616,13 @@ void Renderer::Draw(const DrawList& list, int width, int height) {
             continue;
         (m.color.a < 1 ? transparent_ : opaque_).push_back(i);
         depth_[i] = Vector3::Dot(m.position - cam.position, forward);
-        if (m.mesh.id < distant_.size() && distant_[m.mesh.id] &&
-            depth_[i] > reach * distantDepthPerUnit)
+        if (m.mesh.id >= distant_.size() || !distant_[m.mesh.id])
+            continue;
+        const float across = std::max(std::fabs(s.x), std::fabs(s.z));
+        const float section =
+            0.5f * (m.mesh == PrimitiveMesh(Primitive::Sphere) ? std::max(across, std::fabs(s.y))
+                                                               : across);
+        if (depth_[i] - reach > section * distantDepthPerUnit)
             m.mesh = distant_[m.mesh.id];
     }
     std::sort(transparent_.begin(), transparent_.end(),
