@@ -7,8 +7,9 @@
 namespace Vintrel::Render {
 namespace {
 
-// Sides of the round primitives; seen from afar, half as many.
-constexpr int kSegments = 24, kDistantSegments = 12;
+// Sides of the round primitives; seen from a middle distance, two thirds as many; from afar,
+// half as many.
+constexpr int kSegments = 24, kMiddleSegments = 16, kDistantSegments = 12;
 
 // Adds a triangle facing the way its vertex normals point, whatever order the caller gave.
 void AddTriangle(MeshData& m, std::uint32_t a, std::uint32_t b, std::uint32_t c) {
@@ -159,6 +160,10 @@ MeshData Shape(Primitive p, int segments) {
 
 MeshData MakePrimitive(Primitive p) {
     return Shape(p, kSegments);
+}
+
+MeshData MakeMiddlePrimitive(Primitive p) {
+    return Shape(p, kMiddleSegments);
 }
 
 MeshData MakeDistantPrimitive(Primitive p) {

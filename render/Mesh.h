@@ -27,5 +27,8 @@ MeshData MakePrimitive(Primitive p);
 // for where it is drawn only a few pixels across: there its outline moves by a fraction of a pixel
 // and a quarter of the vertices are shaded. Flat primitives are as MakePrimitive makes them.
 MeshData MakeDistantPrimitive(Primitive p);
+// Between the two: two thirds of the sides (and rings), about four ninths of the vertices, for
+// where it is drawn up to twice as large as the distant form is.
+MeshData MakeMiddlePrimitive(Primitive p);
 
 }  // namespace Vintrel::Render

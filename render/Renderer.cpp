@@ -149,9 +149,11 @@ Renderer::Renderer(RendererFaces faces)
                    Primitive::Plane, Primitive::Quad}) {
         UploadMesh(MakePrimitive(p));
     }
-    // The distant forms of the round ones follow.
+    // The distant and middle forms of the round ones follow.
     for (auto p : {Primitive::Cylinder, Primitive::Cone, Primitive::Sphere})
         distant_[static_cast<std::size_t>(p)] = UploadMesh(MakeDistantPrimitive(p));
+    for (auto p : {Primitive::Cylinder, Primitive::Cone, Primitive::Sphere})
+        middle_[static_cast<std::size_t>(p)] = UploadMesh(MakeMiddlePrimitive(p));
 }
 
 Renderer::~Renderer() {
@@ -602,10 +604,13 @@ void Renderer::Draw(const DrawList& list, int width, int height) {
     const Frustum frustum(viewProjection);
     // A round primitive whose round section is under this many pixels in radius where it comes
     // nearest the camera is drawn in its distant form: its outline moves by under a third of a
-    // pixel. (The section is 0.5 across the Y axis, scaled; a sphere is round every way.)
-    constexpr float kDistantPixels = 8;
+    // pixel. Under twice as many it takes its middle form, whose outline moves by as little.
+    // (The section is 0.5 across the Y axis, scaled; a sphere is round every way.)
+    constexpr float kDistantPixels = 8, kMiddlePixels = 16;
     const float distantDepthPerUnit =
         0.5f * static_cast<float>(height) / (kDistantPixels * tanHalfFov_);
+    const float middleDepthPerUnit =
+        0.5f * static_cast<float>(height) / (kMiddlePixels * tanHalfFov_);
     drawn_.assign(list.meshes.begin(), list.meshes.end());
     for (std::uint32_t i = 0; i < drawn_.size(); ++i) {
         MeshInstance& m = drawn_[i];
@@ -622,8 +627,11 @@ void Renderer::Draw(const DrawList& list, int width, int height) {
         const float section =
             0.5f * (m.mesh == PrimitiveMesh(Primitive::Sphere) ? std::max(across, std::fabs(s.y))
                                                                : across);
-        if (depth_[i] - reach > section * distantDepthPerUnit)
+        const float nearest = depth_[i] - reach;
+        if (nearest > section * distantDepthPerUnit)
             m.mesh = distant_[m.mesh.id];
+        else if (nearest > section * middleDepthPerUnit)
+            m.mesh = middle_[m.mesh.id];
     }
     std::sort(transparent_.begin(), transparent_.end(),
               [&](std::uint32_t a, std::uint32_t b) { return depth_[a] > depth_[b]; });

@@ -130,8 +130,9 @@ private:
     std::size_t flatCapacity_ = 0;  // vertices the buffer holds
     std::vector<RunSlot> slots_;
     std::vector<GpuMesh> meshes_;  // handle id - 1
-    // By built-in primitive: the mesh drawn for it far away (none for the flat ones).
-    std::array<MeshHandle, static_cast<std::size_t>(Primitive::Quad) + 1> distant_{};
+    // By built-in primitive: the meshes drawn for it far away and at a middle distance (none for
+    // the flat ones).
+    std::array<MeshHandle, static_cast<std::size_t>(Primitive::Quad) + 1> distant_{}, middle_{};
     std::vector<GLuint> textures_;  // handle id - 1
     // Scratch kept across frames so that a steady frame does not allocate.
     std::vector<FlatVertex> flat_;

@@ -14,11 +14,14 @@ namespace Vintrel::Render {
 namespace {
 
 TEST(PrimitiveTest, ClosedPrimitivesFaceOutwardAndFitTheUnitBox) {
-    for (int distant = 0; distant < 2; ++distant)
+    for (MeshData (*make)(Primitive) : {MakePrimitive, MakeMiddlePrimitive, MakeDistantPrimitive})
         for (Primitive p :
              {Primitive::Box, Primitive::Cylinder, Primitive::Cone, Primitive::Sphere}) {
-            SCOPED_TRACE(std::to_string(static_cast<int>(p)) + (distant ? " distant" : ""));
-            const MeshData m = distant ? MakeDistantPrimitive(p) : MakePrimitive(p);
+            SCOPED_TRACE(std::to_string(static_cast<int>(p)) + (make == MakePrimitive ? " near"
+                                                                : make == MakeMiddlePrimitive
+                                                                    ? " middle"
+                                                                    : " distant"));
+            const MeshData m = make(p);
             ASSERT_FALSE(m.indices.empty());
             ASSERT_EQ(m.indices.size() % 3, 0u);
             float top = -1, bottom = 1;
@@ -48,16 +51,22 @@ TEST(PrimitiveTest, ClosedPrimitivesFaceOutwardAndFitTheUnitBox) {
 TEST(PrimitiveTest, DistantRoundPrimitivesHaveAQuarterOfTheTrianglesOnTheSameShape) {
     for (Primitive p : {Primitive::Cylinder, Primitive::Cone, Primitive::Sphere}) {
         SCOPED_TRACE(static_cast<int>(p));
-        const MeshData near = MakePrimitive(p), far = MakeDistantPrimitive(p);
-        const std::size_t triangles = near.indices.size() / 3, distant = far.indices.size() / 3;
+        const MeshData near = MakePrimitive(p), far = MakeDistantPrimitive(p),
+                       mid = MakeMiddlePrimitive(p);
+        const std::size_t triangles = near.indices.size() / 3, distant = far.indices.size() / 3,
+                          middle = mid.indices.size() / 3;
         EXPECT_LE(distant, triangles / 2);
         EXPECT_GE(distant, triangles / 5);
+        // The middle form lies between the two, with at most two thirds of the sides.
+        EXPECT_LE(middle, triangles * 3 / 4);
+        EXPECT_GT(middle, distant);
     }
-    // The distant sphere's corners lie on the same sphere.
-    for (const Vertex& v : MakeDistantPrimitive(Primitive::Sphere).vertices)
-        EXPECT_NEAR(v.position.Magnitude(), 0.5f, 1e-5f);
-    const MeshData box = MakeDistantPrimitive(Primitive::Box);
-    EXPECT_EQ(box.indices, MakePrimitive(Primitive::Box).indices);
+    // The distant and middle spheres' corners lie on the same sphere.
+    for (MeshData (*make)(Primitive) : {MakeMiddlePrimitive, MakeDistantPrimitive})
+        for (const Vertex& v : make(Primitive::Sphere).vertices)
+            EXPECT_NEAR(v.position.Magnitude(), 0.5f, 1e-5f);
+    for (MeshData (*make)(Primitive) : {MakeMiddlePrimitive, MakeDistantPrimitive})
+        EXPECT_EQ(make(Primitive::Box).indices, MakePrimitive(Primitive::Box).indices);
 }
 
 TEST(PrimitiveTest, FlatPrimitivesFaceTheirNormal) {

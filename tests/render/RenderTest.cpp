@@ -144,8 +144,9 @@ TEST_F(RenderTest, MovedConeAppearsMoved) {
 }
 
 TEST_F(RenderTest, SpheresNearAndFarCoverTheDiscTheyProjectTo) {
-    // Far spheres are drawn with fewer sides: either way the lit pixels fill the projected disc.
-    for (const float depth : {6.0f, 60.0f}) {
+    // Farther spheres are drawn with fewer sides: near (about 80 px in radius), middle (12 px)
+    // and far (7 px), the lit pixels fill the projected disc.
+    for (const float depth : {6.0f, 35.0f, 60.0f}) {
         SCOPED_TRACE(depth);
         DrawList list;
         list.camera.position = {0, 0, 0};
