@@ -25,20 +25,16 @@ GLuint Compile(const char* name, GLenum stage, const char* source) {
 
 }  // namespace
 
-GLuint BuildProgram(const char* name, const char* vertexSource, const char* fragmentSource) {
-    const GLuint vs = Compile(name, GL_VERTEX_SHADER, vertexSource);
-    GLuint fs = 0;
-    try {
-        fs = Compile(name, GL_FRAGMENT_SHADER, fragmentSource);
-    } catch (...) {
-        glDeleteShader(vs);
-        throw;
-    }
+GLuint CompileVertexShader(const char* name, const char* source) {
+    return Compile(name, GL_VERTEX_SHADER, source);
+}
+
+GLuint BuildProgram(const char* name, GLuint vertexShader, const char* fragmentSource) {
+    const GLuint fs = Compile(name, GL_FRAGMENT_SHADER, fragmentSource);
     const GLuint p = glCreateProgram();
-    glAttachShader(p, vs);
+    glAttachShader(p, vertexShader);
     glAttachShader(p, fs);
     glLinkProgram(p);
-    glDeleteShader(vs);
     glDeleteShader(fs);
     GLint ok = 0;
     glGetProgramiv(p, GL_LINK_STATUS, &ok);
@@ -49,6 +45,18 @@ GLuint BuildProgram(const char* name, const char* vertexSource, const char* frag
         throw std::runtime_error(std::string("shader ") + name + " does not link: " + log);
     }
     return p;
+}
+
+GLuint BuildProgram(const char* name, const char* vertexSource, const char* fragmentSource) {
+    const GLuint vs = CompileVertexShader(name, vertexSource);
+    try {
+        const GLuint p = BuildProgram(name, vs, fragmentSource);
+        glDeleteShader(vs);
+        return p;
+    } catch (...) {
+        glDeleteShader(vs);
+        throw;
+    }
 }
 
 }  // namespace Vintrel::Render

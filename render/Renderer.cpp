@@ -106,9 +106,17 @@ Renderer::Renderer(RendererFaces faces)
     : regular_(std::move(faces.regular)), bold_(std::move(faces.bold)) {
     KeepFreedHeap();
     litProgram_ = BuildProgram("lit", Shaders::kLitVertex, Shaders::kLitFragment);
-    flatProgram_ = BuildProgram("flat", Shaders::kFlatVertex, Shaders::kFlatFragment);
-    outlineProgram_ =
-        BuildProgram("outlined glyph", Shaders::kFlatVertex, Shaders::kOutlinedGlyphFragment);
+    // The flat and outlined-glyph programs share their vertex shader: it is compiled once.
+    const GLuint flatVertex = CompileVertexShader("flat", Shaders::kFlatVertex);
+    try {
+        flatProgram_ = BuildProgram("flat", flatVertex, Shaders::kFlatFragment);
+        outlineProgram_ =
+            BuildProgram("outlined glyph", flatVertex, Shaders::kOutlinedGlyphFragment);
+    } catch (...) {
+        glDeleteShader(flatVertex);
+        throw;
+    }
+    glDeleteShader(flatVertex);
     const auto lit = [&](const char* n) { return glGetUniformLocation(litProgram_, n); };
     const auto flat = [&](const char* n) { return glGetUniformLocation(flatProgram_, n); };
     const auto outline = [&](const char* n) { return glGetUniformLocation(outlineProgram_, n); };
