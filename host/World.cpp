@@ -403,6 +403,7 @@ void World::RunStartPhase() {
             if (c->started_ || c->destroyed_ || !c->isActiveAndEnabled())
                 continue;
             c->started_ = true;
+            ++startsRun_;
             Guard(*c, "Start", [&] { c->Start(); });
         }
     }
@@ -412,41 +413,68 @@ bool World::Walked(const Component& c) {
     return c.indexType_ && (c.indexType_->update || c.indexType_->lateUpdate);
 }
 
+bool World::Runs(const Component& c) {
+    if (!c.started_ || !c.enabled_ || c.destroyed_)
+        return false;
+    const GameObject& o = c.gameObject();
+    return o.live_ && !o.dead_ && o.activeInHierarchy();
+}
+
 void World::RunUpdatePhase(bool late) {
     // The walk is over the components live when the phase began whose class has its own hook
     // for the phase: a hook may create objects or components (they have not started, so they
     // wait a frame) or move an object to the kept-across-loads scene (it is not visited twice,
     // and its neighbours are not skipped). Nothing is freed before the cleanup phase, so the
     // pointers stay good. The lists are rebuilt only when objects or components came or went,
-    // so a steady frame neither allocates nor visits components that have nothing to do;
-    // switching objects and components on and off leaves them be, as the walk checks that.
+    // so a steady frame neither allocates nor visits components that have nothing to do.
     if (walkVersion_ != membershipVersion_) {
         walkVersion_ = membershipVersion_;
-        updateWalk_.clear();
-        lateUpdateWalk_.clear();
+        for (PhaseWalk* w : {&updateWalk_, &lateUpdateWalk_}) {
+            w->all.clear();
+            w->runVersion = ~std::uint64_t{0};
+        }
         for (Scene* s : {active_.get(), &persistent_}) {
             for (const auto& o : s->objects_) {
                 for (const auto& c : o->components_) {
                     if (c->indexType_->update)
-                        updateWalk_.push_back(c.get());
+                        updateWalk_.all.push_back(c.get());
                     if (c->indexType_->lateUpdate)
-                        lateUpdateWalk_.push_back(c.get());
+                        lateUpdateWalk_.all.push_back(c.get());
                 }
             }
         }
     }
-    const std::vector<Component*>& walk = late ? lateUpdateWalk_ : updateWalk_;
-    for (Component* entry : walk) {
-        Component& c = *entry;
-        if (!c.started_ || !c.enabled_ || c.destroyed_)
-            continue;
-        const GameObject& o = c.gameObject();
-        if (!o.live_ || o.dead_ || !o.activeInHierarchy())
-            continue;
+    PhaseWalk& walk = late ? lateUpdateWalk_ : updateWalk_;
+    const std::uint64_t version = RunVersion();
+    if (walk.runVersion != version) {
+        walk.runVersion = version;
+        walk.runnable.clear();
+        for (std::size_t i = 0; i < walk.all.size(); ++i) {
+            if (Runs(*walk.all[i]))
+                walk.runnable.push_back({walk.all[i], i});
+        }
+    }
+    const auto run = [&](Component& c) {
         if (late)
             Guard(c, "LateUpdate", [&] { c.LateUpdate(); });
         else
             Guard(c, "Update", [&] { c.Update(); });
+    };
+    // A hook that switches something on or off, destroys, starts or re-parents changes the
+    // version: from there on each component is checked as it comes up, in the same order.
+    std::size_t next = 0;  // the place in `all` after the last one run
+    for (const PhaseWalk::Entry& e : walk.runnable) {
+        if (RunVersion() != version)
+            break;
+        run(*e.component);
+        next = e.at + 1;
+    }
+    if (RunVersion() == version)
+        return;
+    for (std::size_t i = next; i < walk.all.size(); ++i) {
+        Component& c = *walk.all[i];
+        if (Runs(c))
+            run(c);
     }
 }
 

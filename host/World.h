@@ -316,12 +316,31 @@ private:
     RoutineScheduler routines_{*this};
     TweenScheduler tweens_{*this};
     std::vector<Ref<Component>> startQueue_;
-    // The components with their own Update or LateUpdate, in object order and then in their
-    // order on the object, as of walkVersion_.
-    std::vector<Component*> updateWalk_;
-    std::vector<Component*> lateUpdateWalk_;
+    // One update phase's walk: the components with their own hook for it, in object order and
+    // then in their order on the object, as of walkVersion_; and of those, the ones that would
+    // run (started, enabled, not destroyed, on a live active object), with their place in
+    // `all`, as of runVersion (see RunVersion). While RunVersion() stays the same, nothing the
+    // walk decides on has changed, so it calls `runnable` without reading any component or
+    // object to learn whether to skip it.
+    struct PhaseWalk {
+        struct Entry {
+            Component* component;
+            std::size_t at;  // place in `all`
+        };
+        std::vector<Component*> all;
+        std::vector<Entry> runnable;
+        std::uint64_t runVersion = ~std::uint64_t{0};
+    };
+    // Changes whenever anything the update walk decides on may have changed: every change of
+    // an object's or component's activity, life or place touches the structure, and a start
+    // is counted in startsRun_.
+    std::uint64_t RunVersion() const { return structureVersion_ + startsRun_; }
+    static bool Runs(const Component& c);
+    PhaseWalk updateWalk_;
+    PhaseWalk lateUpdateWalk_;
     std::uint64_t walkVersion_ = ~std::uint64_t{0};  // the membershipVersion_ walked
     std::uint64_t membershipVersion_ = 0;
+    std::uint64_t startsRun_ = 0;  // components started so far
     std::vector<PendingDestroy> pendingDestroys_;
     std::unique_ptr<PendingSwitch> pendingSwitch_;
     std::vector<std::unique_ptr<WorldService>> services_;

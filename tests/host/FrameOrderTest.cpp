@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/World.h"
@@ -139,4 +142,101 @@ TEST(FrameOrder, KeepingAnObjectAcrossLoadsDuringUpdateSkipsAndRepeatsNothing) {
     for (const Keeper* k : keepers)
         EXPECT_EQ(k->updates, 2) << k->gameObject().name();
     EXPECT_EQ(w.persistentScene().objects().size(), 1u);
+}
+
+namespace {
+
+// Logs its name in each update phase; in the update of the frame it is armed for it runs its
+// action once.
+struct Named : ComponentOf<Named> {
+    std::string name;
+    std::function<void()> action;
+    void Update() override {
+        gLog.push_back("u" + name);
+        if (action)
+            std::exchange(action, nullptr)();
+    }
+    void LateUpdate() override { gLog.push_back("l" + name); }
+};
+
+}  // namespace
+
+TEST(FrameOrder, SwitchingComponentsDuringTheWalkSkipsAndResumesThemInOrder) {
+    struct Case {
+        const char* what;
+        const char* off;    // switched off after the first frame (already started)
+        const char* actor;  // whose Update does it in the second frame
+        std::function<void(World&, std::map<std::string, Named*>&)> act;
+        std::vector<std::string> second, third;
+    };
+    using Parts = std::map<std::string, Named*>;
+    const std::vector<Case> cases = {
+        {"disable a later one",
+         "",
+         "A",
+         [](World&, Parts& p) { p["C"]->SetEnabled(false); },
+         {"uA", "uB", "uD", "lA", "lB", "lD"},
+         {"uA", "uB", "uD", "lA", "lB", "lD"}},
+        {"enable the next one",
+         "B",
+         "A",
+         [](World&, Parts& p) { p["B"]->SetEnabled(true); },
+         {"uA", "uB", "uC", "uD", "lA", "lB", "lC", "lD"},
+         {"uA", "uB", "uC", "uD", "lA", "lB", "lC", "lD"}},
+        {"the last to run enables the one after it",
+         "D",
+         "C",
+         [](World&, Parts& p) { p["D"]->SetEnabled(true); },
+         {"uA", "uB", "uC", "uD", "lA", "lB", "lC", "lD"},
+         {"uA", "uB", "uC", "uD", "lA", "lB", "lC", "lD"}},
+        {"enable one already passed",
+         "A",
+         "C",
+         [](World&, Parts& p) { p["A"]->SetEnabled(true); },
+         {"uB", "uC", "uD", "lA", "lB", "lC", "lD"},
+         {"uA", "uB", "uC", "uD", "lA", "lB", "lC", "lD"}},
+        {"deactivate a later object",
+         "",
+         "A",
+         [](World&, Parts& p) { p["C"]->gameObject().SetActive(false); },
+         {"uA", "uB", "uD", "lA", "lB", "lD"},
+         {"uA", "uB", "uD", "lA", "lB", "lD"}},
+        {"re-parent a later object under an inactive one",
+         "",
+         "B",
+         [](World& w, Parts& p) {
+             GameObject& hidden = w.CreateObject("Hidden");
+             hidden.SetActive(false);
+             p["D"]->transform().SetParent(&hidden.transform(), false);
+         },
+         {"uA", "uB", "uC", "lA", "lB", "lC"},
+         {"uA", "uB", "uC", "lA", "lB", "lC"}},
+        {"destroy a later object",
+         "",
+         "A",
+         [](World& w, Parts& p) { w.Destroy(p["C"]->gameObject()); },
+         {"uA", "uB", "uC", "uD", "lA", "lB", "lC", "lD"},
+         {"uA", "uB", "uD", "lA", "lB", "lD"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        World w;
+        Parts parts;
+        for (const char* n : {"A", "B", "C", "D"}) {
+            auto& named = w.CreateObject(n).AddComponent<Named>();
+            named.name = n;
+            parts[n] = &named;
+        }
+        w.Step(0.1f);
+        if (*c.off)
+            parts[c.off]->SetEnabled(false);
+        w.Step(0.1f);  // the lists are kept with the component off
+        parts[c.actor]->action = [&] { c.act(w, parts); };
+        gLog.clear();
+        w.Step(0.1f);
+        EXPECT_EQ(gLog, c.second);
+        gLog.clear();
+        w.Step(0.1f);
+        EXPECT_EQ(gLog, c.third);
+    }
 }
