@@ -413,6 +413,10 @@ bool World::Walked(const Component& c) {
     return c.indexType_ && (c.indexType_->update || c.indexType_->lateUpdate);
 }
 
+namespace {
+constexpr std::size_t kWalkPrefetch = 4;
+}  // namespace
+
 bool World::Runs(const Component& c) {
     if (!c.started_ || !c.enabled_ || c.destroyed_)
         return false;
@@ -451,7 +455,7 @@ void World::RunUpdatePhase(bool late) {
         walk.runnable.clear();
         for (std::size_t i = 0; i < walk.all.size(); ++i) {
             if (Runs(*walk.all[i]))
-                walk.runnable.push_back({walk.all[i], i});
+                walk.runnable.push_back({walk.all[i], &walk.all[i]->gameObject(), i});
         }
     }
     const auto run = [&](Component& c) {
@@ -463,9 +467,19 @@ void World::RunUpdatePhase(bool late) {
     // A hook that switches something on or off, destroys, starts or re-parents changes the
     // version: from there on each component is checked as it comes up, in the same order.
     std::size_t next = 0;  // the place in `all` after the last one run
-    for (const PhaseWalk::Entry& e : walk.runnable) {
+    const std::size_t count = walk.runnable.size();
+    for (std::size_t i = 0; i < count; ++i) {
         if (RunVersion() != version)
             break;
+        // The hooks of a large world miss the cache on their component and its object: ask for
+        // them a few entries ahead (a hint only; nothing is read through these pointers here).
+        if (i + kWalkPrefetch < count) {
+            const PhaseWalk::Entry& ahead = walk.runnable[i + kWalkPrefetch];
+            __builtin_prefetch(ahead.component);
+            __builtin_prefetch(ahead.object);
+            __builtin_prefetch(reinterpret_cast<const char*>(ahead.object) + 64);
+        }
+        const PhaseWalk::Entry& e = walk.runnable[i];
         run(*e.component);
         next = e.at + 1;
     }

@@ -325,7 +325,8 @@ private:
     struct PhaseWalk {
         struct Entry {
             Component* component;
-            std::size_t at;  // place in `all`
+            const GameObject* object;  // its owner, for the prefetch ahead of its hook
+            std::size_t at;            // place in `all`
         };
         std::vector<Component*> all;
         std::vector<Entry> runnable;
