@@ -8,6 +8,7 @@
 #include <iostream>
 #include <system_error>
 
+#include "app/Cli.h"
 #include "app/PlayCommand.h"
 
 namespace Vintrel::App {
@@ -40,16 +41,12 @@ int LoadAndRun(std::span<const std::string> args) {
         return 1;
     }
     const int status = entry(args.data(), args.size());
-#if !defined(__SANITIZE_ADDRESS__)
     // Play has closed its session: nothing is left to store, and the libraries' own teardown
-    // at exit (the OpenGL driver's shader compiler among them) is skipped. Builds with leak
-    // checks exit as usual.
-    std::cout.flush();
-    std::cerr.flush();
-    if (std::cout.good() && std::fflush(nullptr) == 0 && !std::ferror(stdout))
-        std::_Exit(status);
-#endif
-    // Otherwise the command line reports on standard output as it does for every command.
+    // at exit (the OpenGL driver's shader compiler among them) is skipped where the executable
+    // allows it (not in builds with leak checks). Standard output is reported on as for every
+    // command.
+    if (EndingTheProcessAllowed())
+        EndProcess("play", status);
     return status;
 }
 
