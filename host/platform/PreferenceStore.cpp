@@ -102,17 +102,47 @@ PreferenceStore::PreferenceStore(std::filesystem::path file, PreferenceStoreOpti
     // A tool and the game may touch the file at the same time; wait for the other's write.
     sqlite3_busy_timeout(db_.get(), static_cast<int>(options_.lockWait.count()));
     CheckShape();
+    if (tableMissing_) {
+        findTable_ =
+            Prepare("SELECT 1 FROM sqlite_schema WHERE type = 'table' AND name = 'preferences'");
+    } else {
+        PrepareTableStatements();
+    }
+    // IMMEDIATE takes the write lock at once, so a busy file is found before any change.
+    begin_ = Prepare("BEGIN IMMEDIATE");
+    commit_ = Prepare("COMMIT");
+    rollback_ = Prepare("ROLLBACK");
+    Entries();  // learns every value, for the case that the file stops answering later
+}
+
+void PreferenceStore::PrepareTableStatements() {
     select_ = Prepare("SELECT value FROM preferences WHERE key = ?1");
     upsert_ = Prepare(
         "INSERT INTO preferences (key, value) VALUES (?1, ?2) "
         "ON CONFLICT (key) DO UPDATE SET value = excluded.value");
     delete_ = Prepare("DELETE FROM preferences WHERE key = ?1");
     list_ = Prepare("SELECT key, value FROM preferences ORDER BY key");
-    // IMMEDIATE takes the write lock at once, so a busy file is found before any change.
-    begin_ = Prepare("BEGIN IMMEDIATE");
-    commit_ = Prepare("COMMIT");
-    rollback_ = Prepare("ROLLBACK");
-    Entries();  // learns every value, for the case that the file stops answering later
+}
+
+int PreferenceStore::AdoptTable(std::string& problem) {
+    ResetOnExit reset{findTable_.get()};
+    const int rc = sqlite3_step(findTable_.get());
+    if (rc != SQLITE_ROW)
+        return rc;
+    // Another program (the prefs tool, another copy of the game) made it: it must be of the
+    // shape this store reads before anything is read from or written to it.
+    try {
+        CheckShape();
+        PrepareTableStatements();
+    } catch (const PlatformError& e) {
+        const std::string prefix = "preference store " + file_.string() + ": ";
+        problem = std::string(e.what());
+        if (problem.starts_with(prefix))
+            problem.erase(0, prefix.size());
+        return SQLITE_ERROR;
+    }
+    tableMissing_ = false;
+    return SQLITE_ROW;
 }
 
 PreferenceStore::PreferenceStore(PreferenceStore&&) noexcept = default;
@@ -237,11 +267,9 @@ void PreferenceStore::CheckShape() {
         if (otherObjects > 0) {
             Fail("is an SQLite database of something else (it has no preferences table)");
         }
-        char* error = nullptr;
-        if (sqlite3_exec(db_.get(), kCreateTable, nullptr, nullptr, &error) != SQLITE_OK) {
-            sqlite3_free(error);
-            Fail("cannot create the preferences table");
-        }
+        // A new or empty file: the table is made by the first write, in its transaction, so
+        // that opening writes nothing and a new store costs one commit, not two.
+        tableMissing_ = true;
         return;
     }
     Statement columns = Prepare("PRAGMA table_info(preferences)", kInvalid);
@@ -262,6 +290,18 @@ void PreferenceStore::CheckShape() {
 std::optional<PreferenceStore::Row> PreferenceStore::Read(std::string_view key) {
     if (const auto it = pending_.find(key); it != pending_.end())
         return it->second;
+    if (tableMissing_) {
+        std::string problem;
+        if (const int rc = AdoptTable(problem); rc == SQLITE_DONE) {
+            if (const auto it = known_.find(key); it != known_.end())
+                it->second.reset();
+            return std::nullopt;  // no table yet, so no key either
+        } else if (rc != SQLITE_ROW) {
+            Unavailable("cannot read " + Quoted(key), problem.empty() ? Reason(rc) : problem);
+            const auto it = known_.find(key);
+            return it == known_.end() ? std::nullopt : it->second;
+        }
+    }
     ResetOnExit reset{select_.get()};
     BindText(select_.get(), 1, key);
     const int rc = sqlite3_step(select_.get());
@@ -389,6 +429,33 @@ bool PreferenceStore::WritePending() {
     };
     if (const int rc = run(begin_.get()); rc != SQLITE_DONE)
         return fail(rc);
+    if (tableMissing_) {
+        // The write lock is held: nobody can make the table between this look and the commit.
+        std::string problem;
+        if (const int rc = AdoptTable(problem); rc == SQLITE_DONE) {
+            char* error = nullptr;
+            const int created = sqlite3_exec(db_.get(), kCreateTable, nullptr, nullptr, &error);
+            sqlite3_free(error);
+            if (created != SQLITE_OK)
+                return fail(created);
+            try {
+                PrepareTableStatements();
+            } catch (const PlatformError&) {
+                return fail(sqlite3_extended_errcode(db_.get()));
+            }
+        } else if (rc != SQLITE_ROW) {
+            if (!problem.empty()) {
+                run(rollback_.get());
+                const std::size_t n = pending_.size();
+                Unavailable("cannot write " + std::to_string(n) +
+                                (n == 1 ? " change" : " changes") +
+                                " (kept in memory to write later)",
+                            problem);
+                return false;
+            }
+            return fail(rc);
+        }
+    }
     for (const auto& [key, row] : pending_) {
         sqlite3_stmt* statement = row ? upsert_.get() : delete_.get();
         BindText(statement, 1, key);
@@ -401,6 +468,7 @@ bool PreferenceStore::WritePending() {
     }
     if (const int rc = run(commit_.get()); rc != SQLITE_DONE)
         return fail(rc);
+    tableMissing_ = false;  // made by this commit, if it was not there before
     for (auto& [key, row] : pending_)
         known_.insert_or_assign(key, std::move(row));
     pending_.clear();
@@ -416,10 +484,16 @@ bool PreferenceStore::WritePending() {
 
 std::vector<PreferenceEntry> PreferenceStore::Entries() {
     Rows rows;
-    {
+    std::string problem;
+    if (const int rc = tableMissing_ ? AdoptTable(problem) : SQLITE_ROW; rc == SQLITE_DONE) {
+        known_.clear();  // no table yet: nothing stored
+    } else if (rc != SQLITE_ROW) {
+        Unavailable("cannot list its entries", problem.empty() ? Reason(rc) : problem);
+        rows = known_;
+    } else {
         ResetOnExit reset{list_.get()};
-        int rc;
-        while ((rc = sqlite3_step(list_.get())) == SQLITE_ROW) {
+        int step;
+        while ((step = sqlite3_step(list_.get())) == SQLITE_ROW) {
             Row row;
             row.type = sqlite3_column_type(list_.get(), 1);
             if (row.type == SQLITE_INTEGER)
@@ -428,10 +502,10 @@ std::vector<PreferenceEntry> PreferenceStore::Entries() {
                 row.text = ColumnText(list_.get(), 1);
             rows.insert_or_assign(ColumnText(list_.get(), 0), std::move(row));
         }
-        if (rc == SQLITE_DONE) {
+        if (step == SQLITE_DONE) {
             known_ = rows;
         } else {
-            Unavailable("cannot list its entries", Reason(rc));
+            Unavailable("cannot list its entries", Reason(step));
             rows = known_;
         }
     }

@@ -128,7 +128,13 @@ private:
     };
     using Statement = std::unique_ptr<sqlite3_stmt, FinalizeStatement>;
 
+    // Refuses a file that is not a store; notes a file with no table yet (tableMissing_).
     void CheckShape();
+    void PrepareTableStatements();
+    // While the table is missing: SQLITE_ROW when it is there now (made by another program, of
+    // the right shape; the store then reads it as usual), SQLITE_DONE when it is still missing,
+    // else the error (with `problem` set when the table has the wrong shape).
+    int AdoptTable(std::string& problem);
     Statement Prepare(const char* sql, std::string_view onFailure = "cannot prepare a query");
     [[noreturn]] void Fail(std::string_view what) const;
     void Report(std::string_view message) const;
@@ -150,6 +156,10 @@ private:
     Statement begin_;
     Statement commit_;
     Statement rollback_;
+    Statement findTable_;
+    // A new file has no table until the first write makes it; select_, upsert_, delete_ and
+    // list_ are prepared once it is there.
+    bool tableMissing_ = false;
     // Changes not yet in the file, and the last value seen of every key (read back when the
     // file stops answering).
     Rows pending_;

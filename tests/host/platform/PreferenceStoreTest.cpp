@@ -142,7 +142,7 @@ TEST_F(PreferenceStoreTest, AnUnusableIntegerGivesTheDefaultAndIsReportedWithout
 TEST_F(PreferenceStoreTest, AFileThatIsNotAStoreIsRefusedAndLeftAsItWas) {
     // A real store cut short after its first page: the header is valid, the rest is gone.
     std::string truncated;
-    Open();
+    Open().SetInt("key0", 0);
     Exec(file,
          "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 400) "
          "INSERT INTO preferences SELECT 'key' || i, printf('%050d', i) FROM n");
@@ -206,9 +206,16 @@ std::string OnDisk(const std::filesystem::path& file, const std::string& key) {
     sqlite3* db = nullptr;
     sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
     sqlite3_stmt* query = nullptr;
-    sqlite3_prepare_v2(db, "SELECT value FROM preferences WHERE key = ?1", -1, &query, nullptr);
-    sqlite3_bind_text(query, 1, key.c_str(), -1, SQLITE_TRANSIENT);
     std::string value = "absent";
+    // A new store has no table until its first write: no key is stored in it either.
+    if (sqlite3_prepare_v2(db, "SELECT value FROM preferences WHERE key = ?1", -1, &query,
+                           nullptr) != SQLITE_OK) {
+        if (std::string(sqlite3_errmsg(db)) != "no such table: preferences")
+            value = std::string("error: ") + sqlite3_errmsg(db);
+        sqlite3_close(db);
+        return value;
+    }
+    sqlite3_bind_text(query, 1, key.c_str(), -1, SQLITE_TRANSIENT);
     if (const int rc = sqlite3_step(query); rc == SQLITE_ROW)
         value = reinterpret_cast<const char*>(sqlite3_column_text(query, 0));
     else if (rc != SQLITE_DONE)
@@ -349,6 +356,65 @@ TEST_F(UnavailableStoreTest, ABatchReachesTheFileAsOneTransactionOrNotAtAll) {
     }
     EXPECT_EQ(OnDisk(file, "completed_level_number"), "2");
     EXPECT_EQ(OnDisk(file, "player_rank"), "3");
+}
+
+// The game and the prefs tool open the same new file, each before the other has written.
+TEST_F(UnavailableStoreTest, ANewFileGetsItsTableWithTheFirstWriteWhoeverMakesIt) {
+    for (const bool gameWritesFirst : {true, false}) {
+        SCOPED_TRACE(gameWritesFirst ? "the game writes first" : "the tool writes first");
+        std::filesystem::remove(file);
+        PreferenceStore game = OpenWithHandlers();
+        PreferenceStore tool = OpenWithHandlers();
+        EXPECT_EQ(game.GetInt("player_rank", 57), 57);
+        EXPECT_THAT(tool.Entries(), IsEmpty());
+        EXPECT_EQ(std::filesystem::file_size(file), 0u) << "opening and reading write nothing";
+
+        PreferenceStore& first = gameWritesFirst ? game : tool;
+        PreferenceStore& second = gameWritesFirst ? tool : game;
+        first.SetInt("player_rank", 40);
+        EXPECT_EQ(OnDisk(file, "player_rank"), "40");
+        EXPECT_EQ(second.GetInt("player_rank", 57), 40) << "the other's table is found";
+        second.SetInt("player_currency", 25);
+        EXPECT_FALSE(second.HasUnwrittenChanges());
+        EXPECT_EQ(first.GetInt("player_currency", 0), 25);
+        ASSERT_EQ(second.Entries().size(), 2u);
+        EXPECT_EQ(OnDisk(file, "player_currency"), "25");
+    }
+    // Both write before either reads the other's: the second finds the table in its own
+    // transaction instead of failing to make it again.
+    std::filesystem::remove(file);
+    PreferenceStore game = OpenWithHandlers();
+    PreferenceStore tool = OpenWithHandlers();
+    game.SetInt("player_rank", 41);
+    tool.SetString("player_name", "Ada");
+    EXPECT_FALSE(tool.HasUnwrittenChanges());
+    EXPECT_EQ(OnDisk(file, "player_rank"), "41");
+    EXPECT_EQ(OnDisk(file, "player_name"), "Ada");
+    EXPECT_THAT(unavailable, IsEmpty());
+    EXPECT_THAT(problems, IsEmpty());
+
+    // Written by a store that made its table at opening (as before this was deferred).
+    std::filesystem::remove(file);
+    Exec(file,
+         "CREATE TABLE preferences (key TEXT PRIMARY KEY NOT NULL, value NOT NULL) WITHOUT "
+         "ROWID; INSERT INTO preferences VALUES ('player_currency', 7)");
+    EXPECT_EQ(OpenWithHandlers().GetInt("player_currency", 0), 7);
+}
+
+// A table of another shape made after this store found the file new is not written into.
+TEST_F(UnavailableStoreTest, ATableOfAnotherShapeMadeMeanwhileIsLeftAlone) {
+    PreferenceStore store = OpenWithHandlers();
+    Exec(file, "CREATE TABLE preferences (name TEXT, number INTEGER)");
+    const std::string before = ReadFile(file);
+    store.SetInt("player_currency", 25);
+    EXPECT_TRUE(store.HasUnwrittenChanges());
+    EXPECT_EQ(store.GetInt("player_currency", 0), 25) << "kept in memory";
+    EXPECT_EQ(ReadFile(file), before);
+    ASSERT_EQ(unavailable.size(), 1u) << "told once";
+    EXPECT_THAT(unavailable[0], AllOf(HasSubstr(file.string()),
+                                      HasSubstr("table preferences has columns (name, number)")));
+    EXPECT_FALSE(store.Flush());
+    EXPECT_EQ(ReadFile(file), before);
 }
 
 TEST_F(PreferenceStoreTest, APathThatCannotBeOpenedNamesTheFile) {
