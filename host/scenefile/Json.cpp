@@ -1,6 +1,7 @@
 #include "host/scenefile/Json.h"
 
 #include "core/TextParsing.h"
+#include "host/scenefile/QuickJson.h"
 
 #include <algorithm>
 #include <cmath>
@@ -75,6 +76,9 @@ public:
 }  // namespace
 
 std::optional<Json> ParseJson(std::string_view text, std::string& error) {
+    // Most files are well formed: the quick reader takes those, the library's finds mistakes.
+    if (std::optional<Json> quick = QuickParseJson(text))
+        return quick;
     if (const std::optional<std::size_t> at = TooDeepAt(text)) {
         error = "malformed JSON at " + LineAndColumn(text, *at) + ": nested more than " +
                 std::to_string(kMaxJsonDepth) + " lists and objects deep";
@@ -170,6 +174,8 @@ private:
 }  // namespace
 
 std::optional<std::string> TopLevelString(std::string_view text, std::string_view key) {
+    if (std::optional<std::string> quick; QuickTopLevelString(text, key, quick))
+        return quick;
     if (TooDeepAt(text))
         return std::nullopt;
     TopLevelKey reader(key);
