@@ -192,8 +192,22 @@ void Transform::RefreshInverse() const {
 }
 
 void Transform::SetPosition(Vector3 world) {
-    localPosition_ = parent_ ? parent_->InverseTransformPoint(world) : world;
-    Invalidate();
+    MoveTo(parent_ ? parent_->InverseTransformPoint(world) : world);
+}
+
+void Transform::MoveTo(Vector3 localPosition) {
+    localPosition_ = localPosition;
+    if (poseStale_) {
+        Invalidate();
+        return;
+    }
+    // A kept pose has a kept parent (poses are worked out from the top down and go stale from
+    // the top down).
+    pose_.toWorld.t = parent_ ? parent_->pose_.toWorld.Apply(localPosition_) : localPosition_;
+    ++poseVersion_;
+    inverseStale_ = true;
+    for (Transform* child : children_)
+        child->Invalidate();
 }
 
 void Transform::SetRotation(Quaternion world) {

@@ -40,10 +40,7 @@ public:
 
     // Local pose.
     Vector3 localPosition() const { return localPosition_; }
-    void SetLocalPosition(Vector3 p) {
-        localPosition_ = p;
-        Invalidate();
-    }
+    void SetLocalPosition(Vector3 p) { MoveTo(p); }
     Quaternion localRotation() const { return localRotation_; }
     void SetLocalRotation(Quaternion q);
     Vector3 localEulerAngles() const { return localRotation_.EulerAngles(); }
@@ -112,6 +109,10 @@ private:
     // Marks this transform and everything below it stale. A stale transform's subtree is
     // stale too, so the walk stops where it finds one.
     void Invalidate();
+    // Takes a new local position. A kept world pose keeps its rotation and scale, so only its
+    // translation is worked out again (as RefreshPose would, from the same values) and only
+    // what lies below goes stale.
+    void MoveTo(Vector3 localPosition);
     const WorldPose& Cached() const {
         if (poseStale_)
             RefreshPose();

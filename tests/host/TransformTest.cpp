@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <array>
+#include <bit>
+#include <cstdint>
+#include <functional>
+
 #include "tests/support/Expect.h"
 
 #include "host/World.h"
@@ -113,4 +118,89 @@ TEST(Transform, RotatedParentWithUnevenScaleMapsPointsBothWays) {
     parent.transform().SetLocalScale({0, 1, 1});
     ExpectNear(child.transform().TransformPoint({0, 1, 0}), {1, 2, 3});
     ExpectNear(parent.transform().InverseTransformPoint({1, 2, 7}), {0, 0, 0});
+}
+
+TEST(Transform, MovingAKeptPoseGivesTheSamePoseAsWorkingItOutAfresh) {
+    // Two copies of one turned, scaled hierarchy take the same moves; the first is read after
+    // every move (so each move finds its pose kept), the second only at the end. Every world
+    // pose and inverse must come out bit for bit the same.
+    struct Tree {
+        GameObject* root;
+        GameObject* mid;
+        GameObject* leaf;
+        GameObject* tip;
+    };
+    World w;
+    auto build = [&] {
+        GameObject& root = w.CreateObject("Root");
+        GameObject& mid = w.CreateObject("Mid", &root.transform());
+        GameObject& leaf = w.CreateObject("Leaf", &mid.transform());
+        GameObject& tip = w.CreateObject("Tip", &leaf.transform());
+        root.transform().SetLocalEulerAngles({10, 20, 30});
+        root.transform().SetLocalScale({1.5f, 0.5f, 2});
+        mid.transform().SetLocalEulerAngles({0, 33, 0});
+        mid.transform().SetLocalScale({0.7f, 1.3f, 0.9f});
+        leaf.transform().SetLocalPosition({0.1f, 0.2f, 0.3f});
+        tip.transform().SetLocalPosition({1, 1, 1});
+        return Tree{&root, &mid, &leaf, &tip};
+    };
+    const Tree read = build();
+    const Tree unread = build();
+    auto readAll = [](const Tree& t) {
+        for (GameObject* o : {t.root, t.mid, t.leaf, t.tip}) {
+            (void)o->transform().position();
+            (void)o->transform().InverseTransformPoint({1, 2, 3});
+        }
+    };
+    const std::function<void(const Tree&)> moves[] = {
+        [](const Tree& t) {
+            t.leaf->transform().SetPosition({2.5f, -1.25f, 7.75f});
+        },
+        [](const Tree& t) {
+            t.mid->transform().SetLocalPosition({0.3f, 0.6f, -0.9f});
+        },
+        [](const Tree& t) {
+            t.root->transform().SetPosition({-4.1f, 0.37f, 12.9f});
+        },
+        [](const Tree& t) {
+            t.tip->transform().SetPosition({0, 0, 0});
+        },
+        [](const Tree& t) {
+            t.leaf->transform().Translate({0.5f, 0, 0.25f});
+        },
+        [](const Tree& t) {
+            t.root->transform().Translate({0, 0, 1.0f / 3}, true);
+        },
+        [](const Tree& t) {
+            t.leaf->transform().SetLocalPosition({-2, 3, 0.125f});
+        },
+    };
+    readAll(read);
+    std::uint32_t lastVersion = read.tip->transform().poseVersion();
+    for (const auto& move : moves) {
+        move(read);
+        move(unread);
+        // Whatever moved, the tip lies below it or is it: its pose is new.
+        EXPECT_NE(read.tip->transform().poseVersion(), lastVersion);
+        lastVersion = read.tip->transform().poseVersion();
+        readAll(read);
+    }
+    auto bits = [](Vector3 v) {
+        return std::array{std::bit_cast<std::uint32_t>(v.x), std::bit_cast<std::uint32_t>(v.y),
+                          std::bit_cast<std::uint32_t>(v.z)};
+    };
+    const GameObject* kept[] = {read.root, read.mid, read.leaf, read.tip};
+    const GameObject* fresh[] = {unread.root, unread.mid, unread.leaf, unread.tip};
+    for (int i = 0; i < 4; ++i) {
+        const Transform& a = kept[i]->transform();
+        const Transform& b = fresh[i]->transform();
+        EXPECT_EQ(bits(a.position()), bits(b.position())) << kept[i]->name();
+        EXPECT_EQ(bits(a.TransformPoint({1, -2, 3})), bits(b.TransformPoint({1, -2, 3})))
+            << kept[i]->name();
+        EXPECT_EQ(bits(a.InverseTransformPoint({1, -2, 3})),
+                  bits(b.InverseTransformPoint({1, -2, 3})))
+            << kept[i]->name();
+        EXPECT_EQ(a.rotation(), b.rotation()) << kept[i]->name();
+        EXPECT_EQ(bits(a.lossyScale()), bits(b.lossyScale())) << kept[i]->name();
+    }
 }
