@@ -43,7 +43,7 @@ void Collectible::OnFalling() {
         return;
     if (physics->RaycastHits(transform().position(), Vector3::Down(), kGroundCheckDistance,
                              Host::Physics::kDefaultRaycastLayers, Host::QueryTriggers::UseGlobal,
-                             ownCollider.get()))
+                             ownCollider.get(), groundHint))
         return;
     canFall = false;
     const std::int32_t loss = Mathf::SaturatingNegate(priceIncrease);

@@ -8,6 +8,7 @@
 #include "host/Description.h"
 #include "host/collision/Rigidbody.h"
 #include "host/media/AudioClip.h"
+#include "host/physics/PhysicsTypes.h"
 
 namespace Vintrel::Host {
 class PhysicsService;
@@ -76,6 +77,9 @@ private:
     // cone's own collider, which it leaves out.
     Host::PhysicsService* physics = nullptr;
     Host::Ref<Host::Collider> ownCollider;
+    // What the last ground check found, so that a cone standing still on ground that stands
+    // still is answered without a search.
+    Host::Physics::RayHint groundHint;
 };
 
 }  // namespace Vintrel::Gameplay::Pilewind

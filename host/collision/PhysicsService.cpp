@@ -232,6 +232,13 @@ bool PhysicsService::RaycastHits(Vector3 origin, Vector3 direction, float maxDis
     return scene_.RayHits(origin, direction, maxDistance, FilterOf(layerMask, triggers, ignore));
 }
 
+bool PhysicsService::RaycastHits(Vector3 origin, Vector3 direction, float maxDistance,
+                                 std::uint32_t layerMask, QueryTriggers triggers,
+                                 const Collider* ignore, Physics::RayHint& hint) {
+    return scene_.RayHits(origin, direction, maxDistance, FilterOf(layerMask, triggers, ignore),
+                          hint);
+}
+
 std::optional<RaycastHit> PhysicsService::Raycast(Vector3 origin, Vector3 direction,
                                                   float maxDistance, std::uint32_t layerMask,
                                                   QueryTriggers triggers, const Collider* ignore) {

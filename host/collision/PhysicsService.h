@@ -41,6 +41,10 @@ public:
                      std::uint32_t layerMask = Physics::kDefaultRaycastLayers,
                      QueryTriggers triggers = QueryTriggers::UseGlobal,
                      const Collider* ignore = nullptr);
+    // The same for a caller that asks every frame and keeps `hint` between the casts (see
+    // Physics::PhysicsScene::RayHits).
+    bool RaycastHits(Vector3 origin, Vector3 direction, float maxDistance, std::uint32_t layerMask,
+                     QueryTriggers triggers, const Collider* ignore, Physics::RayHint& hint);
 
     // What a cast that does not say hits triggers: true, as a scene starts.
     bool queriesHitTriggers = true;

@@ -27,7 +27,7 @@ void CheckBodyValue(const char* what, float value, bool positive) {
     }
 }
 
-void CheckPose(const Pose& pose) {
+void PoseFault(const Pose& pose) {
     if (!Finite(pose.position))
         Invalid("collider position", pose.position);
     const Quaternion& q = pose.rotation;
@@ -38,6 +38,8 @@ void CheckPose(const Pose& pose) {
         throw std::invalid_argument(message.str());
     }
     ValidateScale(pose.scale);
+    // Not reached: the quick test in CheckPose only sends a pose here that fails one of these.
+    throw std::logic_error("collider pose rejected without a reason");
 }
 
 // Planes are infinite and Bullet cannot move infinite bodies; meshes have no inside, so only

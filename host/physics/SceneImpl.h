@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "host/physics/BulletMath.h"
@@ -105,13 +106,25 @@ struct PhysicsScene::Impl {
     Impl();
     ~Impl();
 
-    ColliderRecord& Get(ColliderId id);
-    const ColliderRecord& Get(ColliderId id) const;
+    ColliderRecord& Get(ColliderId id) {
+        return const_cast<ColliderRecord&>(std::as_const(*this).Get(id));
+    }
+    const ColliderRecord& Get(ColliderId id) const {
+        if (id.index < slots.size()) {
+            const Slot& slot = slots[id.index];
+            if (slot.generation == id.generation && slot.live)
+                return slot.record;
+        }
+        Missing(id);
+    }
+    [[noreturn]] static void Missing(ColliderId id);
     ColliderRecord& GetBody(ColliderId id);
     const ColliderRecord& GetBody(ColliderId id) const;
     // The record in a slot the grid holds (so it is in use).
     ColliderRecord& AtSlot(std::uint32_t index) { return slots[index].record; }
-    ColliderId IdOf(const ColliderRecord& record) const;
+    ColliderId IdOf(const ColliderRecord& record) const {
+        return {record.slot, slots[record.slot].generation};
+    }
 
     // An enabled collider is in the grid. Bullet's world holds the simulated bodies and, as
     // guests, the solid colliders that came near one lately: the rest cannot touch them.
@@ -127,12 +140,29 @@ struct PhysicsScene::Impl {
     void ApplyFlags(ColliderRecord& record);
     void ApplyMass(ColliderRecord& record);
     void ApplyGravity(ColliderRecord& record);
-    void MarkDirty(ColliderRecord& record, ColliderId id);
+    void MarkDirty(ColliderRecord& record, ColliderId id) {
+        MarkChanged(record);
+        if (record.dirty)
+            return;
+        record.dirty = true;
+        dirty.push_back(id);
+    }
     // For the trigger pass: the collider's pose, shape, trigger flag or presence changed.
-    void MarkChanged(ColliderRecord& record);
+    void MarkChanged(ColliderRecord& record) {
+        if (record.changed)
+            return;
+        record.changed = true;
+        changed.push_back(IdOf(record));
+    }
     // A solid collider appears, moves, changes or goes where it now stands: the bodies resting
     // near it wake, as Bullet wakes them only for a moving body it already touches.
-    void Disturb(const ColliderRecord& record);
+    void Disturb(const ColliderRecord& record) {
+        // Only a body that rests (asleep, or still long enough to fall asleep in the next
+        // step) needs waking.
+        if (drowsyCount > 0)
+            DisturbNear(record);
+    }
+    void DisturbNear(const ColliderRecord& record);
     // Brings the record's entry in `query` up to date; after any change of its frame, shape,
     // layer or trigger flag.
     void SyncQuery(const ColliderRecord& record);
@@ -153,6 +183,12 @@ struct PhysicsScene::Impl {
     };
     bool RaySearch(Vector3 origin, Vector3 direction, float maxDistance, const RayFilter& filter,
                    bool closest, RaySearchResult& out);
+    // Whether the hint's answer still holds for this cast: the same cast of a collider whose
+    // ray test reads the same values as when it answered (see RayHits).
+    bool HintHolds(const RayHint& hint, Vector3 origin, Vector3 direction, float maxDistance,
+                   const RayFilter& filter) const;
+    void TakeHint(RayHint& hint, const ColliderRecord& answer, Vector3 origin, Vector3 direction,
+                  float maxDistance, const RayFilter& filter) const;
 
     // Whether the two shapes truly intersect, deeper than touching.
     bool Penetrating(const ColliderRecord& a, const ColliderRecord& b);

@@ -1,6 +1,7 @@
 // The two queries of a PhysicsScene: trigger enters and ray casts.
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
 
@@ -267,6 +268,73 @@ std::optional<RayHit> PhysicsScene::RayCast(Vector3 origin, Vector3 direction, f
 bool PhysicsScene::RayHits(Vector3 origin, Vector3 direction, float maxDistance, RayFilter filter) {
     Impl::RaySearchResult found;
     return impl_->RaySearch(origin, direction, maxDistance, filter, false, found);
+}
+
+namespace {
+// The same bits: a ray test is a function of the values it reads, so the same bits in give
+// the same answer out (where == would let 0 and -0 or two NaNs differ or agree).
+bool Same(float a, float b) {
+    return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
+}
+bool Same(Vector3 a, Vector3 b) {
+    return Same(a.x, b.x) && Same(a.y, b.y) && Same(a.z, b.z);
+}
+bool Same(const RayFilter& a, const RayFilter& b) {
+    return a.layerMask == b.layerMask && a.hitTriggers == b.hitTriggers && a.ignore == b.ignore;
+}
+}  // namespace
+
+bool PhysicsScene::Impl::HintHolds(const RayHint& h, Vector3 origin, Vector3 direction,
+                                   float maxDistance, const RayFilter& filter) const {
+    // A yes from an unturned box: the search tried that box with the filter and RayBox on the
+    // cast and the box's centre and half extents, after the grid offered it for its box.
+    if (!h.exact || h.collider.index >= slots.size())
+        return false;
+    const Slot& slot = slots[h.collider.index];
+    if (slot.generation != h.collider.generation || !slot.live || !slot.record.enabled)
+        return false;
+    const QueryShape& q = query[h.collider.index];
+    const Aabb& box = grid.BoxOf(h.collider.index);
+    return q.kind == QueryShape::Box && q.unrotated && Same(origin, h.origin) &&
+           Same(direction, h.direction) && Same(maxDistance, h.maxDistance) &&
+           Same(filter, h.filter) && Same(q.centre, h.centre) &&
+           Same(q.halfExtents, h.halfExtents) && q.layerBit == h.layerBit &&
+           q.isTrigger == h.isTrigger && Same(box.min, h.boxMin) && Same(box.max, h.boxMax);
+}
+
+void PhysicsScene::Impl::TakeHint(RayHint& h, const ColliderRecord& answer, Vector3 origin,
+                                  Vector3 direction, float maxDistance,
+                                  const RayFilter& filter) const {
+    h.collider = IdOf(answer);
+    const QueryShape& q = query[answer.slot];
+    h.exact = q.kind == QueryShape::Box && q.unrotated;
+    if (!h.exact)
+        return;
+    h.origin = origin;
+    h.direction = direction;
+    h.maxDistance = maxDistance;
+    h.filter = filter;
+    h.centre = q.centre;
+    h.halfExtents = q.halfExtents;
+    h.layerBit = q.layerBit;
+    h.isTrigger = q.isTrigger;
+    const Aabb& box = grid.BoxOf(answer.slot);
+    h.boxMin = box.min;
+    h.boxMax = box.max;
+}
+
+bool PhysicsScene::RayHits(Vector3 origin, Vector3 direction, float maxDistance, RayFilter filter,
+                           RayHint& hint) {
+    Impl& s = *impl_;
+    // The grid's boxes as the search would see them.
+    s.Flush();
+    if (s.HintHolds(hint, origin, direction, maxDistance, filter))
+        return true;
+    Impl::RaySearchResult found;
+    if (!s.RaySearch(origin, direction, maxDistance, filter, false, found))
+        return false;
+    s.TakeHint(hint, *found.record, origin, direction, maxDistance, filter);
+    return true;
 }
 
 }  // namespace Vintrel::Host::Physics

@@ -49,18 +49,10 @@ PhysicsScene::Impl::~Impl() {
     }
 }
 
-ColliderRecord& PhysicsScene::Impl::Get(ColliderId id) {
-    return const_cast<ColliderRecord&>(std::as_const(*this).Get(id));
-}
-
-const ColliderRecord& PhysicsScene::Impl::Get(ColliderId id) const {
-    if (id.index >= slots.size() || slots[id.index].generation != id.generation ||
-        !slots[id.index].live) {
-        throw std::out_of_range("physics collider (index " + std::to_string(id.index) +
-                                ", generation " + std::to_string(id.generation) +
-                                ") does not exist: it was removed or never added");
-    }
-    return slots[id.index].record;
+void PhysicsScene::Impl::Missing(ColliderId id) {
+    throw std::out_of_range("physics collider (index " + std::to_string(id.index) +
+                            ", generation " + std::to_string(id.generation) +
+                            ") does not exist: it was removed or never added");
 }
 
 ColliderRecord& PhysicsScene::Impl::GetBody(ColliderId id) {
@@ -74,10 +66,6 @@ const ColliderRecord& PhysicsScene::Impl::GetBody(ColliderId id) const {
                                ") has no rigid body; call AddBody first");
     }
     return record;
-}
-
-ColliderId PhysicsScene::Impl::IdOf(const ColliderRecord& record) const {
-    return {record.slot, slots[record.slot].generation};
 }
 
 void PhysicsScene::Impl::HoldBodyBox(const Aabb& box) {
@@ -343,11 +331,8 @@ void PhysicsScene::Impl::ApplyGravity(ColliderRecord& record) {
     rigid->setGravity(use ? ToBt(gravity) : btVector3(0, 0, 0));
 }
 
-void PhysicsScene::Impl::Disturb(const ColliderRecord& record) {
-    // Only a body that rests (asleep, or still long enough to fall asleep in the next step)
-    // needs waking. Resting bodies stand where the grid has them, within the margin.
-    if (drowsyCount == 0)
-        return;
+void PhysicsScene::Impl::DisturbNear(const ColliderRecord& record) {
+    // Resting bodies stand where the grid has them, within the margin.
     Aabb box = BoxOf(record);
     box.min -= Vector3{kGuestReach, kGuestReach, kGuestReach};
     box.max += Vector3{kGuestReach, kGuestReach, kGuestReach};
@@ -361,21 +346,6 @@ void PhysicsScene::Impl::Disturb(const ColliderRecord& record) {
         if (near && near != &record && near->IsLiveSimulated() && near->inBullet)
             near->object->activate(true);
     });
-}
-
-void PhysicsScene::Impl::MarkDirty(ColliderRecord& record, ColliderId id) {
-    MarkChanged(record);
-    if (record.dirty)
-        return;
-    record.dirty = true;
-    dirty.push_back(id);
-}
-
-void PhysicsScene::Impl::MarkChanged(ColliderRecord& record) {
-    if (record.changed)
-        return;
-    record.changed = true;
-    changed.push_back(IdOf(record));
 }
 
 void PhysicsScene::Impl::ForgetOverlaps(std::uint32_t serial) {

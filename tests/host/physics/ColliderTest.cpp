@@ -84,4 +84,28 @@ TEST(Colliders, RefusedPoses) {
     EXPECT_THROW(scene.SetPose(id, {{}, {0, 0, 0, 0}, {1, 1, 1}}), std::invalid_argument);
     EXPECT_THROW(scene.SetPose(id, {{}, {}, {1, NAN, 1}}), std::invalid_argument);
     EXPECT_EQ(scene.GetPose(id).position, Vector3{});
+
+    // Each of the pose's ten numbers, made infinite either way or NaN, is refused and named.
+    for (int field = 0; field < 10; ++field) {
+        for (const float bad : {INFINITY, -INFINITY, NAN}) {
+            Pose pose{{1, 2, 3}, {}, {1, 1, 1}};
+            float* values[] = {&pose.position.x, &pose.position.y, &pose.position.z,
+                               &pose.rotation.x, &pose.rotation.y, &pose.rotation.z,
+                               &pose.rotation.w, &pose.scale.x,    &pose.scale.y,
+                               &pose.scale.z};
+            *values[field] = bad;
+            const char* named = field < 3 ? "position" : (field < 7 ? "rotation" : "scale");
+            try {
+                scene.SetPose(id, pose);
+                ADD_FAILURE() << "pose number " << field << " = " << bad << " was taken";
+            } catch (const std::invalid_argument& e) {
+                EXPECT_NE(std::string(e.what()).find(named), std::string::npos) << e.what();
+            }
+        }
+    }
+    EXPECT_THROW(scene.SetPose(id, {{}, {1e-7f, 1e-7f, 1e-7f, 1e-7f}, {1, 1, 1}}),
+                 std::invalid_argument);
+    // Huge but finite numbers are a pose.
+    scene.SetPose(id, {{3e38f, -3e38f, 3e38f}, {3e38f, 0, 0, 1}, {3e38f, 1, 1}});
+    EXPECT_EQ(scene.GetPose(id).position, (Vector3{3e38f, -3e38f, 3e38f}));
 }

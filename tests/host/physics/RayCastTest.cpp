@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <random>
 
 #include "host/physics/PhysicsScene.h"
@@ -353,5 +354,131 @@ TEST(RayCast, AskingOnlyWhetherARayHitsAgreesWithTheClosestHit) {
             << "from " << c.origin << " reach " << c.reach;
         EXPECT_EQ(scene.RayCast(c.origin, c.direction, c.reach, c.filter).has_value(), c.hits)
             << "from " << c.origin << " reach " << c.reach;
+    }
+}
+
+TEST(RayCast, AKeptHintNeverChangesWhetherARayHits) {
+    // The same downward cast from above a small box (in the grid's cells) and a floor (a large
+    // collider), asked again after each change: the answer with the hint kept from cast to
+    // cast must be the answer of a fresh search, whatever changed.
+    PhysicsScene scene;
+    const ColliderId floor = AddBox(scene, {0, -0.5f, 0}, {10, 1, 10});
+    ColliderId box = AddBox(scene, {3, 0.5f, 0}, {1, 1, 1});
+    RayFilter noTriggers;
+    noTriggers.hitTriggers = false;
+    RayFilter boxLeftOut;
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        Vector3 origin;
+        const RayFilter* filter;
+        bool hits;
+    };
+    const RayFilter any;
+    const Step steps[] = {
+        {"the floor", [] {}, {0, 1, 0}, &any, true},
+        {"the floor again", [] {}, {0, 1, 0}, &any, true},
+        {"floor moved away",
+         [&] {
+             scene.SetPose(floor, {{0, -0.5f, 50}, {}, {1, 1, 1}});
+         },
+         {0, 1, 0},
+         &any,
+         false},
+        {"floor moved back",
+         [&] {
+             scene.SetPose(floor, {{0, -0.5f, 0}, {}, {1, 1, 1}});
+         },
+         {0, 1, 0},
+         &any,
+         true},
+        {"floor lowered out of reach",
+         [&] {
+             scene.SetPose(floor, {{0, -5, 0}, {}, {1, 1, 1}});
+         },
+         {0, 1, 0},
+         &any,
+         false},
+        {"floor back",
+         [&] {
+             scene.SetPose(floor, {{0, -0.5f, 0}, {}, {1, 1, 1}});
+         },
+         {0, 1, 0},
+         &any,
+         true},
+        {"floor disabled", [&] { scene.SetEnabled(floor, false); }, {0, 1, 0}, &any, false},
+        {"floor enabled", [&] { scene.SetEnabled(floor, true); }, {0, 1, 0}, &any, true},
+        {"floor on the layer rays pass",
+         [&] { scene.SetLayer(floor, kIgnoreRaycastLayer); },
+         {0, 1, 0},
+         &any,
+         false},
+        {"floor on the default layer", [&] { scene.SetLayer(floor, 0); }, {0, 1, 0}, &any, true},
+        {"floor a trigger", [&] { scene.SetTrigger(floor, true); }, {0, 1, 0}, &noTriggers, false},
+        {"floor solid", [&] { scene.SetTrigger(floor, false); }, {0, 1, 0}, &noTriggers, true},
+        {"floor made thin and narrow",
+         [&] {
+             scene.SetShape(floor, BoxShape{{5, 0, 0}, {1, 1, 1}});
+         },
+         {0, 1, 0},
+         &any,
+         false},
+        {"floor whole",
+         [&] {
+             scene.SetShape(floor, BoxShape{{}, {10, 1, 10}});
+         },
+         {0, 1, 0},
+         &any,
+         true},
+        {"floor turned over the ray",
+         [&] {
+             scene.SetPose(floor, {{0, -0.5f, 0}, Quaternion::Euler({0, 45, 0}), {1, 1, 1}});
+         },
+         {0, 1, 0},
+         &any,
+         true},
+        {"floor turned back",
+         [&] {
+             scene.SetPose(floor, {{0, -0.5f, 0}, {}, {1, 1, 1}});
+         },
+         {0, 1, 0},
+         &any,
+         true},
+        {"the box", [] {}, {3, 2, 0}, &any, true},
+        {"the box again", [] {}, {3, 2, 0}, &any, true},
+        {"the box left out, the floor below",
+         [&] { boxLeftOut.ignore = box; },
+         {3, 2, 0},
+         &boxLeftOut,
+         true},
+        {"box and floor gone",
+         [&] { scene.SetEnabled(floor, false); },
+         {3, 2, 0},
+         &boxLeftOut,
+         false},
+        {"the box", [] {}, {3, 2, 0}, &any, true},
+        {"box removed, another in its slot elsewhere",
+         [&] {
+             scene.RemoveCollider(box);
+             box = AddBox(scene, {-3, 0.5f, 0}, {1, 1, 1});
+         },
+         {3, 2, 0},
+         &any,
+         false},
+        {"a box put back where the first stood",
+         [&] {
+             AddBox(scene, {3, 0.5f, 0}, {1, 1, 1});
+         },
+         {3, 2, 0},
+         &any,
+         true},
+    };
+    RayHint hint;
+    for (const Step& step : steps) {
+        step.change();
+        const bool fresh = scene.RayHits(step.origin, Vector3::Down(), 3, *step.filter);
+        EXPECT_EQ(fresh, step.hits) << step.what;
+        EXPECT_EQ(scene.RayHits(step.origin, Vector3::Down(), 3, *step.filter, hint), fresh)
+            << step.what;
     }
 }
