@@ -111,6 +111,39 @@ std::string ReadFile(const fs::path& path) {
     return content;
 }
 
+std::optional<std::string> ReadRegularFile(const fs::path& path, std::uintmax_t maxBytes) {
+    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    struct stat info {};
+    if (file.Get() < 0 || ::fstat(file.Get(), &info) != 0 || !S_ISREG(info.st_mode) ||
+        static_cast<std::uintmax_t>(info.st_size) > maxBytes) {
+        return std::nullopt;
+    }
+    // One byte more than the size, so that the end is found by the first read when the file
+    // did not grow meanwhile.
+    std::string content(static_cast<std::size_t>(info.st_size) + 1, '\0');
+    std::size_t have = 0;
+    for (;;) {
+        if (have == content.size()) {
+            if (content.size() > maxBytes)
+                return std::nullopt;
+            content.resize(content.size() * 2);
+        }
+        const ssize_t got = ::read(file.Get(), content.data() + have, content.size() - have);
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            return std::nullopt;
+        }
+        if (got == 0)
+            break;
+        have += static_cast<std::size_t>(got);
+    }
+    if (have > maxBytes)
+        return std::nullopt;
+    content.resize(have);
+    return content;
+}
+
 bool DeleteFile(const fs::path& path) {
     if (::unlink(path.c_str()) == 0)
         return true;

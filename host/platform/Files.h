@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -18,6 +19,12 @@ bool FileExists(const std::filesystem::path& path);
 
 // The whole content of a file. Throws PlatformError naming the path when it cannot be read.
 std::string ReadFile(const std::filesystem::path& path);
+
+// The whole content of a regular file of at most `maxBytes`, read through one descriptor (no
+// separate look at the path first); nullopt when it is anything else or cannot be read, without
+// saying why: a caller that needs the reason looks at the path itself.
+std::optional<std::string> ReadRegularFile(const std::filesystem::path& path,
+                                           std::uintmax_t maxBytes);
 
 // Removes a file; false when there was none. Throws PlatformError when it exists but cannot
 // be removed.

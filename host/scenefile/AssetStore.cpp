@@ -117,12 +117,16 @@ std::unique_ptr<Asset> AssetStore::LoadNew(const std::string& path, std::type_in
 std::unique_ptr<Asset> AssetStore::LoadDataAsset(const std::string& path) {
     const std::string display = Display(path);
     const std::filesystem::path file = contentRoot_ / path;
-    if (!FileExists(file))
-        throw SceneFileError({display + ": no such asset file"});
-    if (const auto tooLarge = ContentFileTooLarge(file))
-        throw SceneFileError({display + ": " + *tooLarge});
+    std::optional<std::string> text = ReadContentFile(file);
+    if (!text) {
+        if (!FileExists(file))
+            throw SceneFileError({display + ": no such asset file"});
+        if (const auto tooLarge = ContentFileTooLarge(file))
+            throw SceneFileError({display + ": " + *tooLarge});
+        text = ReadFile(file);
+    }
     std::string error;
-    std::optional<Json> doc = ParseJson(ReadFile(file), error);
+    std::optional<Json> doc = ParseJson(*text, error);
     if (!doc)
         throw SceneFileError({display + ": " + error});
     std::vector<std::string> errors;

@@ -33,15 +33,9 @@ BuildList BuildList::Read(const std::filesystem::path& contentRoot,
                              std::filesystem::path(s.get<std::string>()).stem()};
             // A scene that cannot be read, parsed or held (too large) keeps its stem here: its
             // own error shows when it is loaded or checked, and blocks only that scene.
-            if (std::error_code ec; std::filesystem::is_regular_file(contentRoot / e.path, ec) &&
-                                    !ContentFileTooLarge(contentRoot / e.path)) {
-                std::string text;
-                try {
-                    text = ReadFile(contentRoot / e.path);
-                } catch (const std::exception&) {
-                }
+            if (const std::optional<std::string> text = ReadContentFile(contentRoot / e.path)) {
                 // Only the name is wanted here: the scene is read whole when it is loaded.
-                if (std::optional<std::string> name = TopLevelString(text, "name");
+                if (std::optional<std::string> name = TopLevelString(*text, "name");
                     name && !name->empty())
                     e.name = std::move(*name);
             }

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <system_error>
 
+#include "host/platform/Files.h"
+
 namespace Vintrel::Host {
 
 std::optional<std::string> ContentFileTooLarge(const std::filesystem::path& file) {
@@ -17,6 +19,10 @@ std::optional<std::string> ContentFileTooLarge(const std::filesystem::path& file
     std::snprintf(size, sizeof size, "%ju.%ju MB", tenths / 10, tenths % 10);
     return std::string("the file is ") + size +
            ", larger than a content file may be (4 MB): split it into smaller scenes or templates";
+}
+
+std::optional<std::string> ReadContentFile(const std::filesystem::path& file) {
+    return ReadRegularFile(file, kMostContentFileBytes);
 }
 
 }  // namespace Vintrel::Host

@@ -21,4 +21,9 @@ inline constexpr std::size_t kMostObjectsPerFile = 20000;
 // than ..."), or nullopt when it is not (or its size cannot be learned: the read reports that).
 std::optional<std::string> ContentFileTooLarge(const std::filesystem::path& file);
 
+// The text of a content file that is a regular file within the limit, read with one open and
+// no look at the path before it; nullopt for anything else, which the caller's usual checks
+// then name (missing, too large, unreadable).
+std::optional<std::string> ReadContentFile(const std::filesystem::path& file);
+
 }  // namespace Vintrel::Host

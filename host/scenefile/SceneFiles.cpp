@@ -20,6 +20,11 @@ ScenePreparation::ScenePreparation(SceneFiles& files, std::string path)
 bool ScenePreparation::Advance() {
     switch (stage_) {
         case Stage::Read: {
+            if (std::optional<std::string> text = files_.ReadInContent(path_)) {
+                text_ = std::move(*text);
+                stage_ = Stage::Parse;
+                return false;
+            }
             const std::filesystem::path file = files_.Locate(path_);
             if (!FileExists(file)) {
                 errors_.push_back(display_ + ": no such scene file");
@@ -121,8 +126,24 @@ std::string SceneFiles::Display(std::string_view path) const {
     return std::string(path);
 }
 
+std::optional<std::string> SceneFiles::ReadInContent(std::string_view path) const {
+    const std::filesystem::path p(path);
+    if (p.is_absolute())
+        return std::nullopt;
+    // Where Locate would look first; a file found there is the one it picks.
+    return ReadContentFile(contentRoot_ / p);
+}
+
 std::shared_ptr<const Json> SceneFiles::ReadDocument(std::string_view path,
                                                      std::string& error) const {
+    if (std::optional<std::string> text = ReadInContent(path)) {
+        std::optional<Json> doc = ParseJson(*text, error);
+        if (!doc) {
+            error = Display(path) + ": " + error;
+            return nullptr;
+        }
+        return std::make_shared<const Json>(std::move(*doc));
+    }
     const std::filesystem::path file = Locate(path);
     if (!FileExists(file)) {
         error = "no such file " + Display(path);

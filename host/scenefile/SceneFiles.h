@@ -14,6 +14,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -92,6 +93,9 @@ public:
     // The file for a path: content-relative first, else as given.
     std::filesystem::path Locate(std::string_view path) const;
     std::string Display(std::string_view path) const;
+    // The text of a relative path's file in the content folder, when it is there and readable
+    // within the size limit; nullopt leaves the path to Locate and the usual checks.
+    std::optional<std::string> ReadInContent(std::string_view path) const;
     // The parsed file, or null with `error` set.
     std::shared_ptr<const Json> ReadDocument(std::string_view path, std::string& error) const;
     std::shared_ptr<const FileSpec> CommittedTemplate(const std::string& path) const;

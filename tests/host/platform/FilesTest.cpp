@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 #include "host/platform/PlatformError.h"
@@ -60,6 +61,32 @@ TEST(Files, ReadingAMissingFileNamesIt) {
         FAIL() << "no error";
     } catch (const PlatformError& e) {
         EXPECT_THAT(e.what(), AllOf(HasSubstr(path.string()), HasSubstr("No such file")));
+    }
+}
+
+TEST(Files, ARegularFileWithinTheLimitIsReadWholeAndAnythingElseIsLeftToTheCaller) {
+    Testing::TempDir dir;
+    const std::string big(70000, 'x');  // more than one read's worth of a small buffer
+    WriteFileAtomically(dir / "big", big);
+    WriteFileAtomically(dir / "empty", std::string_view());
+    std::filesystem::create_directory(dir / "folder");
+    std::filesystem::create_symlink(dir / "big", dir / "link");
+    const struct {
+        std::filesystem::path path;
+        std::uintmax_t limit;
+        std::optional<std::string> expected;
+    } cases[] = {
+        {dir / "big", big.size(), big},  // exactly at the limit
+        {dir / "big", big.size() - 1, std::nullopt},
+        {dir / "link", 1 << 20, big},
+        {dir / "empty", 0, std::string()},
+        {dir / "missing", 1 << 20, std::nullopt},
+        {dir / "folder", 1 << 20, std::nullopt},
+        {"/dev/null", 1 << 20, std::nullopt},  // empty to read, but no regular file
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.string() + " within " + std::to_string(c.limit));
+        EXPECT_EQ(ReadRegularFile(c.path, c.limit), c.expected);
     }
 }
 
