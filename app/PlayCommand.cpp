@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <future>
 #include <iostream>
@@ -21,9 +22,11 @@
 #include "app/TouchRecorder.h"
 #include "host/input/InputService.h"
 #include "host/input/ScriptedInput.h"
+#include "host/platform/DataDirectory.h"
 #include "render/FramePacer.h"
 #include "render/FrameTimes.h"
 #include "render/FrontEnd.h"
+#include "render/ProgramCache.h"
 #include "render/Screenshot.h"
 #include "render/WindowTouches.h"
 
@@ -159,9 +162,12 @@ int RunPlay(std::span<const std::string> args) {
         auto emit = [](const std::string& line) { std::cout << line << "\n"; };
         std::optional<RunObserver> observer;
         const float fixedDt = 1.0f / kFps;
+        // Chosen here as the session would choose it: the window's renderer keeps its linked
+        // programs there too.
+        const std::filesystem::path dataDir = Host::ResolveDataDirectory(o->dataDir);
         auto opening = std::async(std::launch::async, [&] {
-            owner =
-                std::make_unique<GameSession>(SessionOptions{*content, o->dataDir, o->seed, true});
+            owner = std::make_unique<GameSession>(
+                SessionOptions{*content, dataDir.string(), o->seed, true});
             if (!owner->OpenScene(o->scene, error))
                 return false;
             // The screen as the window's first events will give it (a framebuffer of the size
@@ -184,6 +190,7 @@ int RunPlay(std::span<const std::string> args) {
             fo.width = o->width;
             fo.height = o->height;
             fo.contentRoot = *content;
+            fo.programCache = dataDir / Render::kProgramCacheFileName;
             // A counted run is for pictures and figures: no window on screen, no waiting for
             // the display's refresh.
             fo.visible = !o->frames;

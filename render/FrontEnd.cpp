@@ -84,7 +84,7 @@ struct FrontEnd::Parts {
         : faces(StartEarly([] { return BakeFaces(); })),
           opening(StartEarly(OpenSoundDevice)),
           window(WindowOptionsOf(o)),
-          renderer(faces.get()),
+          renderer(faces.get(), o.programCache),
           resources(renderer, o.contentRoot, std::move(log)),
           drawer(resources),
           contentRoot(o.contentRoot) {}

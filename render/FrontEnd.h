@@ -30,6 +30,9 @@ struct FrontEndOptions {
     int samples = 4;
     std::string title = "vintrel";
     std::filesystem::path contentRoot;  // sounds and textures are read below it
+    // Where the renderer keeps its linked programs from one start to the next (ProgramCache.h);
+    // empty: compiled at every start.
+    std::filesystem::path programCache;
 };
 
 class FrontEnd {

@@ -34,6 +34,10 @@ GLuint BuildProgram(const char* name, GLuint vertexShader, const char* fragmentS
     const GLuint p = glCreateProgram();
     glAttachShader(p, vertexShader);
     glAttachShader(p, fs);
+#if !defined(__EMSCRIPTEN__)
+    // So that the driver can hand back its binary for the program cache.
+    glProgramParameteri(p, GL_PROGRAM_BINARY_RETRIEVABLE_HINT, GL_TRUE);
+#endif
     glLinkProgram(p);
     glDeleteShader(fs);
     GLint ok = 0;

@@ -14,6 +14,7 @@
 #include "render/GlProgram.h"
 #include "render/Matrix4.h"
 #include "render/MipChain.h"
+#include "render/ProgramCache.h"
 #include "render/Shaders.h"
 
 #include "host/media/Picture.h"
@@ -102,21 +103,20 @@ RendererFaces BakeFaces(const RendererOptions& options) {
 
 Renderer::Renderer(const RendererOptions& options) : Renderer(BakeFaces(options)) {}
 
-Renderer::Renderer(RendererFaces faces)
+Renderer::Renderer(RendererFaces faces, const std::filesystem::path& programCache)
     : regular_(std::move(faces.regular)), bold_(std::move(faces.bold)) {
     KeepFreedHeap();
-    litProgram_ = BuildProgram("lit", Shaders::kLitVertex, Shaders::kLitFragment);
-    // The flat and outlined-glyph programs share their vertex shader: it is compiled once.
-    const GLuint flatVertex = CompileVertexShader("flat", Shaders::kFlatVertex);
-    try {
-        flatProgram_ = BuildProgram("flat", flatVertex, Shaders::kFlatFragment);
-        outlineProgram_ =
-            BuildProgram("outlined glyph", flatVertex, Shaders::kOutlinedGlyphFragment);
-    } catch (...) {
-        glDeleteShader(flatVertex);
-        throw;
+    {
+        // The flat and outlined-glyph programs share their vertex shader: when both are
+        // compiled, it is compiled once.
+        ProgramCache programs(programCache);
+        litProgram_ = programs.Program({"lit", Shaders::kLitVertex, Shaders::kLitFragment});
+        flatProgram_ = programs.Program({"flat", Shaders::kFlatVertex, Shaders::kFlatFragment});
+        outlineProgram_ = programs.Program(
+            {"outlined glyph", Shaders::kFlatVertex, Shaders::kOutlinedGlyphFragment});
+        programs.Save();
+        programsFromCache_ = programs.loaded();
     }
-    glDeleteShader(flatVertex);
     const auto lit = [&](const char* n) { return glGetUniformLocation(litProgram_, n); };
     const auto flat = [&](const char* n) { return glGetUniformLocation(flatProgram_, n); };
     const auto outline = [&](const char* n) { return glGetUniformLocation(outlineProgram_, n); };

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <span>
 #include <string>
@@ -51,7 +52,9 @@ public:
     // Needs the current OpenGL ES 3.0 context of a Window, which must outlive the Renderer.
     // Throws std::runtime_error when a font or a shader cannot be made.
     explicit Renderer(const RendererOptions& options = {});
-    explicit Renderer(RendererFaces faces);
+    // With a program cache file (ProgramCache.h), the programs linked at an earlier start are
+    // taken from it, and it is written when one had to be compiled.
+    explicit Renderer(RendererFaces faces, const std::filesystem::path& programCache = {});
     ~Renderer();
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
@@ -69,6 +72,8 @@ public:
     // handle this renderer did not make.
     void Draw(const DrawList& list, int framebufferWidth, int framebufferHeight);
     const RenderStats& LastStats() const { return stats_; }
+    // Of the renderer's programs, how many came from the program cache.
+    int ProgramsFromCache() const { return programsFromCache_; }
 
     Font& RegularFont() { return regular_; }
     Font& BoldFont() { return bold_; }
@@ -149,6 +154,7 @@ private:
     Color outlineColor_;        // of the outlined glyphs being added
     Float2 outlineStep_;
     RenderStats stats_;
+    int programsFromCache_ = 0;
     struct Uniforms {
         GLint viewProjection, texture, hasTexture, toLight, lightColor, ambient, cameraPosition,
             fog;
