@@ -29,17 +29,8 @@ BuildList BuildList::Read(const std::filesystem::path& contentRoot,
                                  ": expected a file path, got " + Quote(s));
                 continue;
             }
-            BuildListEntry e{s.get<std::string>(),
-                             std::filesystem::path(s.get<std::string>()).stem()};
-            // A scene that cannot be read, parsed or held (too large) keeps its stem here: its
-            // own error shows when it is loaded or checked, and blocks only that scene.
-            if (const std::optional<std::string> text = ReadContentFile(contentRoot / e.path)) {
-                // Only the name is wanted here: the scene is read whole when it is loaded.
-                if (std::optional<std::string> name = TopLevelString(*text, "name");
-                    name && !name->empty())
-                    e.name = std::move(*name);
-            }
-            out.push_back(std::move(e));
+            out.push_back(
+                {s.get<std::string>(), std::filesystem::path(s.get<std::string>()).stem(), false});
         }
         return out;
     };
@@ -59,7 +50,35 @@ BuildList BuildList::Read(const std::filesystem::path& contentRoot,
     }
     if (!errors.empty())
         throw SceneFileError(std::move(errors));
-    return BuildList(std::move(entries), std::move(screens));
+    BuildList list(std::move(entries), std::move(screens));
+    list.contentRoot_ = contentRoot;
+    return list;
+}
+
+const BuildListEntry& BuildList::Named(BuildListEntry& e) const {
+    if (e.nameRead)
+        return e;
+    e.nameRead = true;
+    // A scene that cannot be read, parsed or held (too large) keeps its stem here: its own
+    // error shows when it is loaded or checked, and blocks only that scene.
+    if (const std::optional<std::string> text = ReadContentFile(contentRoot_ / e.path)) {
+        // Only the name is wanted here: the scene is read whole when it is loaded.
+        if (std::optional<std::string> name = TopLevelString(*text, "name"); name && !name->empty())
+            e.name = std::move(*name);
+    }
+    return e;
+}
+
+const std::vector<BuildListEntry>& BuildList::entries() const {
+    for (BuildListEntry& e : entries_)
+        Named(e);
+    return entries_;
+}
+
+const std::vector<BuildListEntry>& BuildList::screens() const {
+    for (BuildListEntry& e : screens_)
+        Named(e);
+    return screens_;
 }
 
 std::vector<std::string> BuildList::Problems(const std::filesystem::path& contentRoot,
@@ -108,20 +127,26 @@ std::vector<std::string> BuildList::Problems(const std::filesystem::path& conten
 const BuildListEntry* BuildList::At(int buildIndex) const {
     if (buildIndex < 0 || buildIndex >= count())
         return nullptr;
-    return &entries_[static_cast<std::size_t>(buildIndex)];
+    return &Named(entries_[static_cast<std::size_t>(buildIndex)]);
+}
+
+const std::string* BuildList::PathAt(int buildIndex) const {
+    if (buildIndex < 0 || buildIndex >= count())
+        return nullptr;
+    return &entries_[static_cast<std::size_t>(buildIndex)].path;
 }
 
 int BuildList::IndexOfName(std::string_view name) const {
     for (std::size_t i = 0; i < entries_.size(); ++i) {
-        if (entries_[i].name == name)
+        if (Named(entries_[i]).name == name)
             return static_cast<int>(i);
     }
     return -1;
 }
 
 const BuildListEntry* BuildList::FindScreen(std::string_view name) const {
-    for (const BuildListEntry& e : screens_) {
-        if (e.name == name)
+    for (BuildListEntry& e : screens_) {
+        if (Named(e).name == name)
             return &e;
     }
     return nullptr;

@@ -16,6 +16,8 @@ namespace Vintrel::Host {
 struct BuildListEntry {
     std::string path;  // content-relative
     std::string name;
+    // False while the name is still the stem and the file's own "name" is not yet read.
+    bool nameRead = true;
 };
 
 class BuildList {
@@ -25,9 +27,11 @@ public:
                        std::vector<BuildListEntry> screens = {})
         : entries_(std::move(entries)), screens_(std::move(screens)) {}
 
-    // Reads content/build.json and the names of its scenes. Throws SceneFileError naming the
-    // file when it is missing or malformed (a scene file that is missing keeps its stem; its
-    // own error shows when it is loaded or checked).
+    // Reads content/build.json. Throws SceneFileError naming the file when it is missing or
+    // malformed. The names of its scenes are read from their files when first asked for (a
+    // scene file that is missing or broken keeps its stem; its own error shows when it is
+    // loaded or checked), each file once: a run opens only the scenes it names or looks up.
+    // So even the const lookups below change the list: one thread at a time.
     static BuildList Read(const std::filesystem::path& contentRoot,
                           std::string_view displayPrefix = "content/");
 
@@ -38,19 +42,25 @@ public:
 
     int count() const { return static_cast<int>(entries_.size()); }
     const BuildListEntry* At(int buildIndex) const;
+    // The scene's file without reading its name; nullptr when there is no such index.
+    const std::string* PathAt(int buildIndex) const;
     // -1 when no scene has that name.
     int IndexOfName(std::string_view name) const;
     // -1 when the path is not in the list.
     int IndexOfPath(std::string_view path) const;
-    const std::vector<BuildListEntry>& entries() const { return entries_; }
+    const std::vector<BuildListEntry>& entries() const;
 
     // A screen by name, or nullptr.
     const BuildListEntry* FindScreen(std::string_view name) const;
-    const std::vector<BuildListEntry>& screens() const { return screens_; }
+    const std::vector<BuildListEntry>& screens() const;
 
 private:
-    std::vector<BuildListEntry> entries_;
-    std::vector<BuildListEntry> screens_;
+    const BuildListEntry& Named(BuildListEntry& entry) const;
+
+    // Mutable for the names read on first use.
+    mutable std::vector<BuildListEntry> entries_;
+    mutable std::vector<BuildListEntry> screens_;
+    std::filesystem::path contentRoot_;  // where names not yet read are read from
 };
 
 }  // namespace Vintrel::Host

@@ -27,14 +27,14 @@ bool SceneManager::Switch(std::shared_ptr<const PreparedScene> prepared, int bui
 }
 
 bool SceneManager::LoadScene(int buildIndex) {
-    const BuildListEntry* entry = buildList_.At(buildIndex);
-    if (!entry) {
+    const std::string* path = buildList_.PathAt(buildIndex);
+    if (!path) {
         files_.world().LogError("no scene with build index " + std::to_string(buildIndex) +
                                 " (the build list has " + std::to_string(sceneCount()) + ")");
         return false;
     }
     try {
-        return Switch(files_.Prepare(entry->path), buildIndex);
+        return Switch(files_.Prepare(*path), buildIndex);
     } catch (const SceneFileError& e) {
         LogAll(files_.world(), e.messages());
         return false;
@@ -61,13 +61,13 @@ bool SceneManager::LoadSceneFile(std::string_view path) {
 }
 
 std::shared_ptr<const AsyncOperation> SceneManager::StartAsync(int buildIndex) {
-    const BuildListEntry* entry = buildList_.At(buildIndex);
-    if (!entry) {
+    const std::string* path = buildList_.PathAt(buildIndex);
+    if (!path) {
         files_.world().LogError("no scene with build index " + std::to_string(buildIndex) +
                                 " (the build list has " + std::to_string(sceneCount()) + ")");
         return nullptr;
     }
-    return StartAsync(entry->path, buildIndex);
+    return StartAsync(*path, buildIndex);
 }
 
 std::shared_ptr<const AsyncOperation> SceneManager::StartAsync(const std::string& path,

@@ -37,6 +37,19 @@ TEST_F(Manager, ReadsTheBuildListWithNamesFromFilesOrStems) {
     EXPECT_EQ(manager->activeSceneBuildIndex(), -1);
 }
 
+// A run opens the scene files whose names it needs, when it needs them, and each once.
+TEST_F(Manager, NamesAreReadFromTheFilesWhenFirstAskedForAndThenKept) {
+    content.Write("scenes/one.json", R"({"name": "Renamed", "objects": []})");
+    content.Write("scenes/menu.json", R"({"name": "Other Menu", "objects": []})");
+    EXPECT_TRUE(manager->LoadScene(0)) << "by index: no name is read";
+    EXPECT_EQ(manager->buildList().IndexOfName("Renamed"), 1);
+    EXPECT_NE(manager->buildList().FindScreen("Other Menu"), nullptr);
+    content.Write("scenes/one.json", R"({"name": "Again", "objects": []})");
+    EXPECT_EQ(manager->buildList().IndexOfName("Again"), -1);
+    EXPECT_EQ(manager->buildList().entries()[1].name, "Renamed");
+    EXPECT_EQ(manager->buildList().entries()[2].name, "bad");
+}
+
 TEST_F(Manager, LoadingTwiceCreatesFreshComponentsAndKeptObjectsSurvive) {
     ASSERT_TRUE(manager->LoadScene("Level One"));
     EXPECT_EQ(manager->activeSceneBuildIndex(), -1) << "the switch waits for the frame's end";
