@@ -117,6 +117,19 @@ public:
         return std::make_unique<Self>(static_cast<const Self&>(*this));
     }
 
+    // The components of a class share a pool of their own (see BlockPool), in the order they
+    // are made: a frame of a large scene walks many of a kind.
+    static void* operator new(std::size_t n) { return PooledAllocation<Self>::New(n); }
+    static void* operator new(std::size_t n, std::align_val_t a) {
+        return PooledAllocation<Self>::New(n, a);
+    }
+    static void operator delete(void* p, std::size_t n) noexcept {
+        PooledAllocation<Self>::Delete(p, n);
+    }
+    static void operator delete(void* p, std::size_t n, std::align_val_t a) noexcept {
+        PooledAllocation<Self>::Delete(p, n, a);
+    }
+
 protected:
     ComponentOf() = default;
     ComponentOf(const ComponentOf&) = default;

@@ -24,6 +24,12 @@ public:
     GameObject(World& world, std::string name);
     ~GameObject() override;
 
+    // Game objects share a pool (see BlockPool): a frame of a large scene walks many.
+    static void* operator new(std::size_t n) { return PooledAllocation<GameObject>::New(n); }
+    static void operator delete(void* p, std::size_t n) noexcept {
+        PooledAllocation<GameObject>::Delete(p, n);
+    }
+
     World& world() const { return *world_; }
     Scene* scene() const { return scene_; }
     Transform& transform() { return transform_; }

@@ -11,6 +11,8 @@
 #include <type_traits>
 #include <unordered_map>
 
+#include "host/BlockPool.h"
+
 namespace Vintrel::Host {
 
 // Thrown when code uses a reference whose target no longer exists (or was never set).
@@ -20,9 +22,16 @@ public:
 };
 
 // Non-atomic: everything runs on the main thread.
+// Life blocks of a kind come from their own pool: a frame checks many references, and the
+// blocks of objects made together share cache lines.
 struct LifeBlock {
     std::uint32_t refs = 1;  // one for the object itself
     bool alive = true;
+
+    static void* operator new(std::size_t n) { return PooledAllocation<LifeBlock>::New(n); }
+    static void operator delete(void* p, std::size_t n) noexcept {
+        PooledAllocation<LifeBlock>::Delete(p, n);
+    }
 };
 
 // Base of everything a Ref can point at.
