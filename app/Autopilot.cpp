@@ -1,6 +1,7 @@
 #include "app/Autopilot.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -54,10 +55,16 @@ Span SpanOf(const Host::Component& element) {
     return {p.x - 0.5f, p.x + 0.5f, p.z - 0.5f, p.z + 0.5f};
 }
 
-// Where steering through an element means entering its trigger.
+bool SameBits(Vector3 a, Vector3 b) {
+    return std::bit_cast<std::uint32_t>(a.x) == std::bit_cast<std::uint32_t>(b.x) &&
+           std::bit_cast<std::uint32_t>(a.y) == std::bit_cast<std::uint32_t>(b.y) &&
+           std::bit_cast<std::uint32_t>(a.z) == std::bit_cast<std::uint32_t>(b.z);
+}
+
+// Where steering through an element means entering its trigger. `found` holds the elements
+// of the kind, as the world's lookup gives them (see Autopilot::Scratch::Refresh).
 template <class T>
-void AddAttractors(Host::World& world, std::vector<T*>& found, std::vector<Span>& out) {
-    world.FindObjectsOfType(found);
+void AddAttractors(const std::vector<T*>& found, std::vector<Span>& out) {
     for (T* element : found) {
         if (element->isActiveAndEnabled())
             out.push_back(SpanOf(*element));
@@ -65,8 +72,7 @@ void AddAttractors(Host::World& world, std::vector<T*>& found, std::vector<Span>
 }
 // Hazards count while their trigger is on (a teen that has grabbed its cone is harmless).
 template <class T>
-void AddHazards(Host::World& world, std::vector<T*>& found, std::vector<Span>& out) {
-    world.FindObjectsOfType(found);
+void AddHazards(const std::vector<T*>& found, std::vector<Span>& out) {
     for (T* element : found) {
         const auto* trigger = element->gameObject().template GetComponent<Host::Collider>();
         if (element->isActiveAndEnabled() && (!trigger || trigger->enabled()))
@@ -105,14 +111,45 @@ float Avoid(const std::vector<Span>& hazards, float clearance, float wanted, flo
 // The lists each frame's choice fills, kept from frame to frame so that steering allocates
 // nothing once they have grown to the level's size.
 struct Autopilot::Scratch {
+    // The world's lookups of every kind below, as of the world's structure version
+    // `listsVersion`: a lookup gives the same list while that version stays.
+    std::uint64_t listsVersion = ~std::uint64_t{0};
+    void Refresh(Host::World& world) {
+        if (listsVersion == world.structureVersion())
+            return;
+        listsVersion = world.structureVersion();
+        world.FindObjectsOfType(cones);
+        world.FindObjectsOfType(finishLines);
+        world.FindObjectsOfType(trayers);
+        world.FindObjectsOfType(machines);
+        world.FindObjectsOfType(upgradeGates);
+        world.FindObjectsOfType(decisionGates);
+        world.FindObjectsOfType(obstacles);
+        world.FindObjectsOfType(teens);
+        world.FindObjectsOfType(sellGates);
+        world.FindObjectsOfType(failZones);
+    }
     std::vector<Gameplay::Pilewind::Collectible*> cones;
-    std::vector<const Gameplay::Pilewind::Collectible*> stacked;  // sorted by address
+    // The stack's live cones in its order as last seen, and the same sorted by address.
+    std::vector<const Gameplay::Pilewind::Collectible*> stackOrder;
+    std::vector<const Gameplay::Pilewind::Collectible*> stacked;
     std::vector<Host::BoxCollider*> boxes;
     // The boxes that may be track under the stack (on, not a cone's, not the runner's), as of
     // the world's structure version `groundVersion`: only whether one is a trigger, and where
     // it is, can change while that version stays.
     std::vector<Host::BoxCollider*> groundBoxes;
     std::uint64_t groundVersion = ~std::uint64_t{0};
+    // Per ground box: its span, and what it was worked out from.
+    struct KnownSpan {
+        const Host::BoxCollider* measured = nullptr;
+        bool valid = false;
+        std::uint32_t version = 0;  // the transform's pose version
+        Vector3 center{};
+        Vector3 size{};
+        Span span{};
+    };
+    std::vector<KnownSpan> groundSpans;
+    std::vector<const Span*> widest;
     std::vector<FinishCollider*> finishLines;
     std::vector<ScoreTowerTrayer*> trayers;
     std::vector<CollectiblePartMachine*> machines;
@@ -149,10 +186,8 @@ std::optional<Host::Vector2> Autopilot::OverlayPoint() const {
 // Where the finish zone begins: cones past it (laid on the trays) are not there to be taken.
 float Autopilot::FinishZoneZ() const {
     float z = std::numeric_limits<float>::infinity();
-    world_.FindObjectsOfType(scratch_->finishLines);
     for (const auto* line : scratch_->finishLines)
         z = std::min(z, line->transform().position().z);
-    world_.FindObjectsOfType(scratch_->trayers);
     for (const auto* trayer : scratch_->trayers)
         z = std::min(z, trayer->transform().position().z);
     return z;
@@ -169,6 +204,7 @@ std::optional<float> Autopilot::ChooseTarget() const {
     if (auto last = stack->GetLastCollectible())
         frontZ = last->transform().position().z;
     const float h = movement->GetHorizontalConstraint();
+    scratch_->Refresh(world_);
     const float finishZ = FinishZoneZ();
 
     // The nearest thing worth steering into, by Z ahead of the front.
@@ -182,15 +218,34 @@ std::optional<float> Autopilot::ChooseTarget() const {
             bestZ = z;
         }
     };
-    // The stacked cones once, for a look-up per free cone instead of a walk of the stack.
+    // The stacked cones once, for a look-up per free cone instead of a walk of the stack;
+    // sorted again only when the stack changed since the last frame.
+    std::vector<const Collectible*>& order = scratch_->stackOrder;
     std::vector<const Collectible*>& stacked = scratch_->stacked;
-    stacked.clear();
+    bool same = true;
+    std::size_t alive = 0;
     for (const Host::Ref<Collectible>& c : stack->collectibles) {
-        if (const Collectible* alive = c.get())
-            stacked.push_back(alive);
+        if (const Collectible* cone = c.get()) {
+            if (alive < order.size()) {
+                if (order[alive] != cone) {
+                    order[alive] = cone;
+                    same = false;
+                }
+            } else {
+                order.push_back(cone);
+                same = false;
+            }
+            ++alive;
+        }
     }
-    std::sort(stacked.begin(), stacked.end(), std::less<>());
-    world_.FindObjectsOfType(scratch_->cones);
+    if (alive != order.size()) {
+        order.resize(alive);
+        same = false;
+    }
+    if (!same) {
+        stacked.assign(order.begin(), order.end());
+        std::sort(stacked.begin(), stacked.end(), std::less<>());
+    }
     for (Collectible* c : scratch_->cones) {
         if (!c->IsStackable() ||
             std::binary_search(stacked.begin(), stacked.end(), c, std::less<>()))
@@ -199,9 +254,9 @@ std::optional<float> Autopilot::ChooseTarget() const {
     }
     std::vector<Span>& attractors = scratch_->attractors;
     attractors.clear();
-    AddAttractors(world_, scratch_->machines, attractors);
-    AddAttractors(world_, scratch_->upgradeGates, attractors);
-    AddAttractors(world_, scratch_->decisionGates, attractors);
+    AddAttractors(scratch_->machines, attractors);
+    AddAttractors(scratch_->upgradeGates, attractors);
+    AddAttractors(scratch_->decisionGates, attractors);
     for (const Span& s : attractors)
         consider(s.CentreX(), s.z1);
     // A machine or gate the stack is passing through keeps the steering until the first cone
@@ -228,7 +283,7 @@ std::optional<float> Autopilot::ChooseTarget() const {
     const float runnerZ = movement->transform().position().z;
     std::vector<Span>& drops = scratch_->drops;
     drops.clear();
-    AddHazards(world_, scratch_->failZones, drops);
+    AddHazards(scratch_->failZones, drops);
     return Avoid(drops, kRunnerClearance, Mathf::Clamp(clear, lo, hi), runnerZ - 1,
                  runnerZ + kHazardAhead, h, scratch_->blocked);
 }
@@ -239,6 +294,7 @@ std::pair<float, float> Autopilot::GroundBetween(float z0, float z1, float lane)
     if (scratch_->groundVersion != world_.structureVersion()) {
         scratch_->groundVersion = world_.structureVersion();
         boxes.clear();
+        scratch_->groundSpans.clear();
         auto* runner = world_.FindObjectOfType<PlayerMovement>();
         world_.FindObjectsOfType(scratch_->boxes);
         for (Host::BoxCollider* box : scratch_->boxes) {
@@ -253,21 +309,63 @@ std::pair<float, float> Autopilot::GroundBetween(float z0, float z1, float lane)
     // Only pieces that reach into [z0, z1] can be under one of the Zs looked at.
     std::vector<Span>& ground = scratch_->ground;
     ground.clear();
-    for (Host::BoxCollider* box : boxes) {
+    std::vector<Scratch::KnownSpan>& known = scratch_->groundSpans;
+    known.resize(boxes.size());
+    bool widthsComparable = true;
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+        Host::BoxCollider* box = boxes[i];
         if (box->IsTrigger())
             continue;
-        const Span s = SpanOf(*box);
-        if (s.z1 >= z0 && s.z0 <= z1)
+        // Most of the track stands still: its span is worked out again only when the box or
+        // its world pose changed.
+        Scratch::KnownSpan& k = known[i];
+        if (!k.measured) {
+            // The box SpanOf measures: the object's first (the same while the structure stays).
+            k.measured = box->gameObject().GetComponent<Host::BoxCollider>();
+            k.valid = false;
+        }
+        const std::uint32_t version = box->transform().poseVersion();
+        if (!k.valid || k.version != version || !SameBits(k.center, k.measured->center) ||
+            !SameBits(k.size, k.measured->size)) {
+            k.valid = true;
+            k.version = version;
+            k.center = k.measured->center;
+            k.size = k.measured->size;
+            k.span = SpanOf(*box);
+        }
+        const Span& s = k.span;
+        if (s.z1 >= z0 && s.z0 <= z1) {
             ground.push_back(s);
+            widthsComparable = widthsComparable && !std::isnan(s.x1 - s.x0);
+        }
     }
     float lo = -lane;
     float hi = lane;
+    // The widest piece under each Z (the first listed among equals); none (a gap) leaves the
+    // choice as it is. With the pieces ordered widest first, that is the first one under it.
+    std::vector<const Span*>& widest = scratch_->widest;
+    widest.clear();
+    for (const Span& s : ground)
+        widest.push_back(&s);
+    if (widthsComparable) {
+        std::stable_sort(widest.begin(), widest.end(), [](const Span* a, const Span* b) {
+            return a->x1 - a->x0 > b->x1 - b->x0;
+        });
+    }
     for (float z = z0; z <= z1; z += 1) {
-        // The widest piece under this Z; none (a gap) leaves the choice as it is.
         const Span* under = nullptr;
-        for (const Span& s : ground) {
-            if (z >= s.z0 && z <= s.z1 && (!under || s.x1 - s.x0 > under->x1 - under->x0))
-                under = &s;
+        if (widthsComparable) {
+            for (const Span* s : widest) {
+                if (z >= s->z0 && z <= s->z1) {
+                    under = s;
+                    break;
+                }
+            }
+        } else {
+            for (const Span& s : ground) {
+                if (z >= s.z0 && z <= s.z1 && (!under || s.x1 - s.x0 > under->x1 - under->x0))
+                    under = &s;
+            }
         }
         if (!under)
             continue;
@@ -282,9 +380,9 @@ std::pair<float, float> Autopilot::GroundBetween(float z0, float z1, float lane)
 float Autopilot::AvoidHazards(float wanted, float z0, float z1, float lane) const {
     std::vector<Span>& hazards = scratch_->hazards;
     hazards.clear();
-    AddHazards(world_, scratch_->obstacles, hazards);
-    AddHazards(world_, scratch_->teens, hazards);
-    AddHazards(world_, scratch_->sellGates, hazards);
+    AddHazards(scratch_->obstacles, hazards);
+    AddHazards(scratch_->teens, hazards);
+    AddHazards(scratch_->sellGates, hazards);
     return Avoid(hazards, kConeClearance, wanted, z0, z1, lane, scratch_->blocked);
 }
 
