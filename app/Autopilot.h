@@ -29,6 +29,8 @@ public:
 
     // The world X it is steering towards this frame, if any (for tests and --events).
     std::optional<float> target() const { return target_; }
+    // The X a steering frame would choose now, from the world as it is (for tests).
+    std::optional<float> TargetNow() const { return ChooseTarget(); }
 
 private:
     enum class Phase { WaitForOverlay, Release, Steer, Done };
