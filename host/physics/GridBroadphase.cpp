@@ -146,22 +146,50 @@ void GridBroadphase::Link(std::uint32_t slot) {
     p.large = IsLarge(p.range);
     if (p.large) {
         large_.push_back(slot);
+        largeTagged_ += p.tagged;
         return;
     }
     ++smallCount_;
     for (int x = p.range.x0; x <= p.range.x1; ++x) {
         for (int y = p.range.y0; y <= p.range.y1; ++y) {
             for (int z = p.range.z0; z <= p.range.z1; ++z) {
-                CellAt(CellKey(x, y, z)).push_back(slot);
+                Cell& cell = CellAt(CellKey(x, y, z));
+                cell.push_back(slot);
+                cell.tagged += p.tagged;
             }
         }
     }
+}
+
+void GridBroadphase::CountTagged(std::uint32_t slot, int change) {
+    const Placement& p = placed_[slot];
+    if (p.large) {
+        largeTagged_ += change;
+        return;
+    }
+    for (int x = p.range.x0; x <= p.range.x1; ++x) {
+        for (int y = p.range.y0; y <= p.range.y1; ++y) {
+            for (int z = p.range.z0; z <= p.range.z1; ++z)
+                CellAt(CellKey(x, y, z)).tagged += change;
+        }
+    }
+}
+
+void GridBroadphase::SetTagged(std::uint32_t slot, bool tagged) {
+    Placement& p = placed_[slot];
+    if (p.tagged == tagged)
+        return;
+    // The colliders keep their places in their cells: only the counts change.
+    if (p.present)
+        CountTagged(slot, tagged ? 1 : -1);
+    p.tagged = tagged;
 }
 
 void GridBroadphase::Unlink(std::uint32_t slot) {
     const Placement& p = placed_[slot];
     if (p.large) {
         large_.erase(std::find(large_.begin(), large_.end(), slot));
+        largeTagged_ -= p.tagged;
         return;
     }
     --smallCount_;
@@ -174,6 +202,7 @@ void GridBroadphase::Unlink(std::uint32_t slot) {
                     ++i;
                 cell.at(i) = cell.at(cell.size - 1);
                 cell.pop_back();
+                cell.tagged -= p.tagged;
                 if (cell.empty()) {
                     const auto index = static_cast<std::uint32_t>(&cell - cells_.data());
                     if (!listedEmpty_[index]) {
@@ -186,7 +215,7 @@ void GridBroadphase::Unlink(std::uint32_t slot) {
     }
 }
 
-void GridBroadphase::Insert(std::uint32_t slot, const Aabb& box) {
+void GridBroadphase::Insert(std::uint32_t slot, const Aabb& box, bool tagged) {
     if (slot >= entries_.size()) {
         entries_.resize(slot + 1);
         placed_.resize(slot + 1);
@@ -195,6 +224,7 @@ void GridBroadphase::Insert(std::uint32_t slot, const Aabb& box) {
     Placement& p = placed_[slot];
     p.range = RangeOf(box);
     p.present = true;
+    p.tagged = tagged;
     Link(slot);
 }
 

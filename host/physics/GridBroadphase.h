@@ -24,15 +24,17 @@ class GridBroadphase {
 public:
     explicit GridBroadphase(float cellSize = 4.0f) : perCell_(1 / cellSize) {}
 
-    void Insert(std::uint32_t slot, const Aabb& box);
+    // A collider may be tagged (the scene tags its triggers) for QueryAroundTagged.
+    void Insert(std::uint32_t slot, const Aabb& box, bool tagged = false);
     void Update(std::uint32_t slot, const Aabb& box);
     void Remove(std::uint32_t slot);
+    void SetTagged(std::uint32_t slot, bool tagged);
     const Aabb& BoxOf(std::uint32_t slot) const { return entries_[slot].box; }
 
     // Calls visit(slot) once for every collider whose box overlaps `box`.
     template <class Visit>
     void Query(const Aabb& box, Visit&& visit) {
-        Search(box, nullptr, [&](std::uint32_t slot) {
+        Search(box, nullptr, false, [&](std::uint32_t slot) {
             visit(slot);
             return false;
         });
@@ -41,7 +43,7 @@ public:
     // so a ray over the track often ends before any cell is looked up.
     template <class Visit>
     bool QueryUntil(const Aabb& box, Visit&& visit) {
-        return Search(box, nullptr, visit);
+        return Search(box, nullptr, false, visit);
     }
     // The same for the box of a collider in the grid (itself included), from the cells it is
     // already known to cover.
@@ -49,7 +51,18 @@ public:
     void QueryAround(std::uint32_t slot, Visit&& visit) {
         const Aabb box = entries_[slot].box;
         const Range range = placed_[slot].range;
-        Search(box, &range, [&](std::uint32_t other) {
+        Search(box, &range, false, [&](std::uint32_t other) {
+            visit(other);
+            return false;
+        });
+    }
+    // The same, offering at least every tagged collider it would offer: cells and lists that
+    // hold none are passed over, so visit must still check what it is offered.
+    template <class Visit>
+    void QueryAroundTagged(std::uint32_t slot, Visit&& visit) {
+        const Aabb box = entries_[slot].box;
+        const Range range = placed_[slot].range;
+        Search(box, &range, true, [&](std::uint32_t other) {
             visit(other);
             return false;
         });
@@ -69,11 +82,13 @@ private:
         Range range{};
         bool present = false;
         bool large = false;
+        bool tagged = false;
     };
     // A cell's colliders: the first few in the cell's own cache line, any more beside it.
     struct alignas(64) Cell {
-        static constexpr std::uint32_t kInline = 9;
+        static constexpr std::uint32_t kInline = 8;
         std::uint32_t size = 0;
+        std::uint32_t tagged = 0;  // how many of them are tagged
         std::uint32_t first[kInline]{};
         std::vector<std::uint32_t> rest;  // past the first kInline
         std::uint32_t& at(std::uint32_t i) { return i < kInline ? first[i] : rest[i - kInline]; }
@@ -113,9 +128,12 @@ private:
 
     Range RangeOf(const Aabb& box) const;
     // Offers the colliders overlapping `box` (covering the cells `known`, when given) to
-    // visit(slot) until it returns true; whether it did.
+    // visit(slot) until it returns true; whether it did. `taggedOnly` passes over what holds
+    // no tagged collider.
     template <class Visit>
-    bool Search(const Aabb& box, const Range* known, Visit&& visit);
+    bool Search(const Aabb& box, const Range* known, bool taggedOnly, Visit&& visit);
+    // Adds `change` to the tagged count of every cell (or of the large list) the slot is in.
+    void CountTagged(std::uint32_t slot, int change);
     static bool IsLarge(const Range& r);
     static std::uint64_t CellKey(int x, int y, int z);
     void Link(std::uint32_t slot);
@@ -140,12 +158,13 @@ private:
     std::vector<std::uint32_t> emptied_;
     std::vector<char> listedEmpty_;  // per cell: in emptied_
     std::vector<std::uint32_t> large_;
+    std::size_t largeTagged_ = 0;
     std::size_t smallCount_ = 0;
     std::uint32_t stamp_ = 0;
 };
 
 template <class Visit>
-bool GridBroadphase::Search(const Aabb& box, const Range* known, Visit&& visit) {
+bool GridBroadphase::Search(const Aabb& box, const Range* known, bool taggedOnly, Visit&& visit) {
     if (++stamp_ == 0) {
         for (Entry& e : entries_)
             e.stamp = 0;
@@ -158,9 +177,11 @@ bool GridBroadphase::Search(const Aabb& box, const Range* known, Visit&& visit) 
         e.stamp = stamp_;
         return Overlaps(e.box, box) && visit(slot);
     };
-    for (std::uint32_t slot : large_) {
-        if (offer(slot))
-            return true;
+    if (!taggedOnly || largeTagged_ > 0) {
+        for (std::uint32_t slot : large_) {
+            if (offer(slot))
+                return true;
+        }
     }
     const Range r = known ? *known : RangeOf(box);
     const double cells =
@@ -177,7 +198,7 @@ bool GridBroadphase::Search(const Aabb& box, const Range* known, Visit&& visit) 
         for (int y = r.y0; y <= r.y1; ++y) {
             for (int z = r.z0; z <= r.z1; ++z) {
                 const Cell* cell = FindCell(CellKey(x, y, z));
-                if (cell && cell->ForEachUntil(offer))
+                if (cell && (!taggedOnly || cell->tagged > 0) && cell->ForEachUntil(offer))
                     return true;
             }
         }

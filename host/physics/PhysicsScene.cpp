@@ -126,6 +126,7 @@ void PhysicsScene::SetTrigger(ColliderId id, bool isTrigger) {
     impl_->SyncQuery(record);
     impl_->MarkChanged(record);
     if (record.enabled) {
+        impl_->grid.SetTagged(record.slot, isTrigger);
         if (isTrigger)
             ++impl_->triggerCount;
         else

@@ -145,7 +145,8 @@ void PhysicsScene::CollectTriggerEnters(std::vector<TriggerEnter>& enters) {
                 meet(*self, r);
             });
         } else if (s.triggerCount > 0) {
-            s.grid.QueryAround(slot, [&](std::uint32_t other) {
+            // Only triggers matter here: the grid passes over what holds none (tagged).
+            s.grid.QueryAroundTagged(slot, [&](std::uint32_t other) {
                 if (!s.query[other].isTrigger)
                     return;
                 const ColliderRecord& r = s.AtSlot(other);

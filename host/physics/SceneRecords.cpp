@@ -82,7 +82,7 @@ void PhysicsScene::Impl::HoldBodyBox(const Aabb& box) {
 
 void PhysicsScene::Impl::Insert(ColliderRecord& record) {
     const Aabb box = BoxOf(record);
-    grid.Insert(record.slot, box);
+    grid.Insert(record.slot, box, record.isTrigger);
     if (record.IsLiveSimulated())
         HoldBodyBox(box);
     if (record.isTrigger)

@@ -87,6 +87,64 @@ TEST(GridBroadphase, QueriesMatchAWalkOfEveryBoxWhileCollidersTravelAndCellsAreR
     }
 }
 
+TEST(GridBroadphase, AQueryForTaggedCollidersOffersEveryTaggedOneItMeets) {
+    // Tagged and untagged colliders travel together, are tagged and untagged on the way, taken
+    // out and put back: around any collider, the query for tagged ones must offer each tagged
+    // one the plain query offers (cells and large colliders alike), and nothing it does not.
+    GridBroadphase grid(1.0f);
+    Lcg random;
+    constexpr std::uint32_t kCount = 60;
+    std::vector<std::optional<Aabb>> boxes(kCount);
+    std::vector<Vector3> centres(kCount);
+    std::vector<bool> tagged(kCount);
+    for (std::uint32_t i = 0; i < kCount; ++i) {
+        centres[i] = {random.Next() * 10 - 5, random.Next() * 2, random.Next() * 20};
+        // Some wide enough to go to the large list.
+        boxes[i] = BoxAt(centres[i], i % 10 == 0 ? 3.0f : 0.3f + random.Next());
+        tagged[i] = random.Next() < 0.3f;
+        grid.Insert(i, *boxes[i], tagged[i]);
+    }
+    for (int step = 0; step < 300; ++step) {
+        for (std::uint32_t i = 0; i < kCount; ++i) {
+            const float r = random.Next();
+            if (r < 0.05f) {
+                tagged[i] = !tagged[i];
+                grid.SetTagged(i, tagged[i]);  // also while out of the grid
+            }
+            if (boxes[i] && r > 0.98f) {
+                grid.Remove(i);
+                boxes[i].reset();
+            } else if (!boxes[i] && r > 0.7f) {
+                boxes[i] = BoxAt(centres[i], 0.5f);
+                grid.Insert(i, *boxes[i], tagged[i]);
+            } else if (boxes[i]) {
+                centres[i].x += (random.Next() - 0.5f) * 0.8f;
+                centres[i].z += random.Next() * 0.6f - 0.1f;
+                boxes[i] = BoxAt(centres[i], i % 10 == 0 ? 3.0f : 0.3f + random.Next() * 0.5f);
+                grid.Update(i, *boxes[i]);
+            }
+        }
+        for (std::uint32_t i = 0; i < kCount; ++i) {
+            if (!boxes[i])
+                continue;
+            std::vector<std::uint32_t> all, taggedOffers;
+            grid.QueryAround(i, [&](std::uint32_t other) { all.push_back(other); });
+            grid.QueryAroundTagged(i, [&](std::uint32_t other) { taggedOffers.push_back(other); });
+            std::sort(all.begin(), all.end());
+            std::sort(taggedOffers.begin(), taggedOffers.end());
+            ASSERT_TRUE(
+                std::includes(all.begin(), all.end(), taggedOffers.begin(), taggedOffers.end()))
+                << "offered what it does not meet, step " << step;
+            for (std::uint32_t other : all) {
+                if (tagged[other]) {
+                    ASSERT_TRUE(std::binary_search(taggedOffers.begin(), taggedOffers.end(), other))
+                        << "tagged " << other << " missed around " << i << " at step " << step;
+                }
+            }
+        }
+    }
+}
+
 TEST(GridBroadphase, ACrowdedCellHoldsEveryColliderAsTheyComeAndGo) {
     // More colliders in one cell than it keeps in its own line: the rest spill beside it, and
     // taking any of them out (first, spilled or last) leaves the others found.
