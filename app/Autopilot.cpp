@@ -348,9 +348,15 @@ std::pair<float, float> Autopilot::GroundBetween(float z0, float z1, float lane)
     for (const Span& s : ground)
         widest.push_back(&s);
     if (widthsComparable) {
-        std::stable_sort(widest.begin(), widest.end(), [](const Span* a, const Span* b) {
-            return a->x1 - a->x0 > b->x1 - b->x0;
-        });
+        // A few pieces: sorted in place, equals kept in their order (std::stable_sort would
+        // take a buffer from the heap every frame).
+        for (std::size_t i = 1; i < widest.size(); ++i) {
+            const Span* s = widest[i];
+            std::size_t j = i;
+            for (; j > 0 && s->x1 - s->x0 > widest[j - 1]->x1 - widest[j - 1]->x0; --j)
+                widest[j] = widest[j - 1];
+            widest[j] = s;
+        }
     }
     for (float z = z0; z <= z1; z += 1) {
         const Span* under = nullptr;
