@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <fstream>
-#include <iterator>
 #include <stdexcept>
 
 #include "core/Utf8.h"
@@ -57,11 +56,15 @@ std::vector<int> BakedCodepoints() {
 }  // namespace
 
 Font Font::Load(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in)
         throw std::runtime_error("cannot read font file " + path);
-    const std::vector<unsigned char> data{std::istreambuf_iterator<char>(in),
-                                          std::istreambuf_iterator<char>()};
+    // Read in one piece: a stream grown byte by byte takes twice the memory, in copies.
+    const std::streamoff size = in.tellg();
+    std::vector<unsigned char> data(static_cast<std::size_t>(std::max<std::streamoff>(size, 0)));
+    if (size < 0 || !in.seekg(0) ||
+        !in.read(reinterpret_cast<char*>(data.data()), static_cast<std::streamsize>(size)))
+        throw std::runtime_error("cannot read font file " + path);
     stbtt_fontinfo info;
     const int offset = data.size() < 12 ? -1 : stbtt_GetFontOffsetForIndex(data.data(), 0);
     if (!TablesInside(data, offset) || !stbtt_InitFont(&info, data.data(), offset)) {
