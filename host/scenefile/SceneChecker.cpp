@@ -182,9 +182,12 @@ void SceneChecker::ReadNode(const Json& j, const std::string& parentPath, NodeSp
     const std::string& display = file.fileSpec.display;
     if (file.fileSpec.objects > kMostObjectsPerFile)
         return;  // said once; the rest of the file is not read
-    const std::string under = parentPath.empty() ? "" : " under '" + parentPath + "'";
+    // The object's place in words, built only for a message.
+    const auto under = [&] {
+        return parentPath.empty() ? std::string() : " under '" + parentPath + "'";
+    };
     if (!j.is_object()) {
-        errors_.push_back(display + ": an object" + under + " must be a JSON object, got " +
+        errors_.push_back(display + ": an object" + under() + " must be a JSON object, got " +
                           Quote(j));
         return;
     }
@@ -195,20 +198,20 @@ void SceneChecker::ReadNode(const Json& j, const std::string& parentPath, NodeSp
             j["name"].get_ref<const std::string&>().find('/') == std::string::npos) {
             out.name = j["name"].get<std::string>();
         } else {
-            errors_.push_back(display + ": an object" + under +
+            errors_.push_back(display + ": an object" + under() +
                               " has a bad \"name\" (a non-empty string without '/'), got " +
                               Quote(j["name"]));
             return;
         }
     } else if (!isUse) {
-        errors_.push_back(display + ": an object" + under + " has no \"name\"");
+        errors_.push_back(display + ": an object" + under() + " has no \"name\"");
         return;
     }
     std::string templatePath;
     std::string why;
     if (isUse) {
         if (!j["template"].is_string()) {
-            errors_.push_back(display + ": an object" + under +
+            errors_.push_back(display + ": an object" + under() +
                               " has a bad \"template\" (a file path), got " + Quote(j["template"]));
             return;
         }
@@ -223,10 +226,10 @@ void SceneChecker::ReadNode(const Json& j, const std::string& parentPath, NodeSp
             out.name = std::filesystem::path(templatePath).stem().string();
     }
     const std::string path = parentPath.empty() ? out.name : parentPath + "/" + out.name;
-    const std::string where = display + ": object '" + path + "'";
+    const auto where = [&] { return display + ": object '" + path + "'"; };
     if (isUse && !used) {
         if (!why.empty())
-            errors_.push_back(where + ", template '" + templatePath + "': " + why);
+            errors_.push_back(where() + ", template '" + templatePath + "': " + why);
         file.failed = true;
         // References into the use would only repeat that the template is broken.
         ScopeNode broken;
@@ -249,7 +252,7 @@ void SceneChecker::ReadNode(const Json& j, const std::string& parentPath, NodeSp
                                  : OneOf(key, {"name", "active", "position", "rotation", "scale",
                                                "components", "children"});
         if (!known) {
-            errors_.push_back(where + ": unknown key '" + key + "'" +
+            errors_.push_back(where() + ": unknown key '" + key + "'" +
                               (isUse && (key == "components" || key == "children")
                                    ? " (a template use changes its template through "
                                      "\"overrides\")"
@@ -261,7 +264,7 @@ void SceneChecker::ReadNode(const Json& j, const std::string& parentPath, NodeSp
         if (j["active"].is_boolean())
             out.active = j["active"].get<bool>();
         else
-            errors_.push_back(where + ", \"active\": expected true or false, got " +
+            errors_.push_back(where() + ", \"active\": expected true or false, got " +
                               Quote(j["active"]));
     }
     for (auto [key, target, flag] : {std::tuple{"position", &out.position, &out.setsPosition},
@@ -273,7 +276,7 @@ void SceneChecker::ReadNode(const Json& j, const std::string& parentPath, NodeSp
         if (auto v = ReadVector3(j[key]))
             *target = *v;
         else
-            errors_.push_back(where + ", \"" + key + "\": expected [x, y, z], got " +
+            errors_.push_back(where() + ", \"" + key + "\": expected [x, y, z], got " +
                               Quote(j[key]));
     }
 
@@ -286,7 +289,7 @@ void SceneChecker::ReadNode(const Json& j, const std::string& parentPath, NodeSp
             return;
         const Json& overrides = j["overrides"];
         if (!overrides.is_object()) {
-            errors_.push_back(where +
+            errors_.push_back(where() +
                               ", \"overrides\": expected an object keyed by child path, "
                               "got " +
                               Quote(overrides));
@@ -328,34 +331,36 @@ void SceneChecker::ReadNode(const Json& j, const std::string& parentPath, NodeSp
     if (j.contains("components")) {
         const Json& components = j["components"];
         if (!components.is_array()) {
-            errors_.push_back(where + ", \"components\": expected a list, got " +
+            errors_.push_back(where() + ", \"components\": expected a list, got " +
                               Quote(components));
         } else {
+            out.components.reserve(components.size());
             for (const Json& c : components) {
                 if (!c.is_object() || !c.contains("type") || !c["type"].is_string()) {
-                    errors_.push_back(where + ": a component needs a \"type\", got " + Quote(c));
+                    errors_.push_back(where() + ": a component needs a \"type\", got " + Quote(c));
                     continue;
                 }
                 const std::string typeName = c["type"].get<std::string>();
                 const ComponentTypeDesc* type = files_.registry().FindComponent(typeName);
                 if (!type) {
-                    errors_.push_back(where + ": unknown component type '" + typeName + "'");
+                    errors_.push_back(where() + ": unknown component type '" + typeName + "'");
                     scopeNode.unknownTypes.push_back(typeName);
                     continue;
                 }
-                const std::string at = where + ", component '" + typeName + "'";
+                // Only a mistake needs the component's place in words.
+                const auto at = [&] { return where() + ", component '" + typeName + "'"; };
                 ComponentSpec fileSpec{type};
                 for (const auto& [key, value] : c.items()) {
                     if (key == "enabled") {
                         if (value.is_boolean())
                             fileSpec.enabled = value.get<bool>();
                         else
-                            errors_.push_back(at + ", \"enabled\": expected true or false, got " +
+                            errors_.push_back(at() + ", \"enabled\": expected true or false, got " +
                                               Quote(value));
                     } else if (key == "fields") {
                         fileSpec.fields = &value;
                     } else if (key != "type") {
-                        errors_.push_back(at + ": unknown key '" + key +
+                        errors_.push_back(at() + ": unknown key '" + key +
                                           "' (a component has \"type\", \"enabled\" and "
                                           "\"fields\")");
                     }
@@ -369,9 +374,10 @@ void SceneChecker::ReadNode(const Json& j, const std::string& parentPath, NodeSp
     if (j.contains("children")) {
         const Json& children = j["children"];
         if (!children.is_array()) {
-            errors_.push_back(where + ", \"children\": expected a list, got " + Quote(children));
+            errors_.push_back(where() + ", \"children\": expected a list, got " + Quote(children));
             return;
         }
+        out.children.reserve(children.size());
         for (const Json& c : children) {
             out.children.emplace_back();
             ReadNode(c, path, out.children.back(), file);
