@@ -78,12 +78,29 @@ Font Font::Load(const std::string& path) {
     range.num_chars = static_cast<int>(cps.size());
     range.chardata_for_range = packed.data();
 
+    // The texels the glyphs' padded boxes cover between them: an atlas with less room cannot
+    // hold them, so packing into it is not tried (it rasterises nearly every glyph before it
+    // fails). A lower bound: the packer adds nothing smaller.
+    const float scale = stbtt_ScaleForPixelHeight(&info, kBakeSize);
+    long long covered = 0;
+    for (const int cp : cps) {
+        const int glyph = stbtt_FindGlyphIndex(&info, cp);
+        if (glyph == 0)
+            continue;
+        int x0, y0, x1, y1;
+        stbtt_GetGlyphBitmapBox(&info, glyph, scale, scale, &x0, &y0, &x1, &y1);
+        covered += static_cast<long long>(x1 - x0 + kPadding) * (y1 - y0 + kPadding);
+    }
     Font f;
     f.bakeSize_ = kBakeSize;
     // Grow the atlas until every glyph fits.
     for (f.atlasWidth_ = 1024, f.atlasHeight_ = 512;; f.atlasHeight_ *= 2) {
         if (f.atlasHeight_ > 4096)
             throw std::runtime_error("glyphs do not fit an atlas: " + path);
+        // The packer's room leaves the padding out along two edges.
+        if (covered >
+            static_cast<long long>(f.atlasWidth_ - kPadding) * (f.atlasHeight_ - kPadding))
+            continue;
         f.atlas_.assign(static_cast<std::size_t>(f.atlasWidth_ * f.atlasHeight_), 0);
         stbtt_pack_context pc;
         if (!stbtt_PackBegin(&pc, f.atlas_.data(), f.atlasWidth_, f.atlasHeight_, 0, kPadding,
