@@ -28,6 +28,7 @@
 #include "render/FrontEnd.h"
 #include "render/ProgramCache.h"
 #include "render/Screenshot.h"
+#include "render/Window.h"
 #include "render/WindowTouches.h"
 
 namespace Vintrel::App {
@@ -150,6 +151,8 @@ int RunPlay(std::span<const std::string> args) {
             return 1;
         }
     }
+    // Before the threads below start.
+    Render::PrepareWindowSystem();
     std::cerr << "vintrel play: seed " << o->seed << "\n";
     try {
         // The session, the scene's file and the frame in which the scene opens (its objects

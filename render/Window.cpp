@@ -1,5 +1,6 @@
 #include "render/Window.h"
 
+#include <cstdlib>
 #include <stdexcept>
 
 #define GLFW_INCLUDE_NONE
@@ -44,6 +45,13 @@ void InstallCallbacks(GLFWwindow* w) {
 }
 
 }  // namespace
+
+void PrepareWindowSystem() {
+#if !defined(__EMSCRIPTEN__)
+    if (const char* compose = std::getenv("XCOMPOSEFILE"); !compose || !*compose)
+        setenv("XCOMPOSEFILE", "/dev/null", 1);
+#endif
+}
 
 Window::Window(const WindowOptions& options) {
     if (options.width <= 0 || options.height <= 0) {

@@ -21,6 +21,13 @@ struct WindowOptions {
     bool vsync = true;
 };
 
+// Readies the process for its windows; call it before the process starts any thread (it sets an
+// environment variable, which is not safe beside another thread). The game takes no typed text,
+// so the window system's input method is given an empty compose table (XCOMPOSEFILE) instead of
+// the system's, half a megabyte of text it parses as every window system connection opens
+// (about 8 ms of each launch). A compose file the user names is kept.
+void PrepareWindowSystem();
+
 class Window {
 public:
     // Opens the window and makes its context current; throws std::runtime_error saying why not

@@ -38,6 +38,40 @@ TEST(WindowTest, HiddenWindowHasAnEs3ContextOfTheAskedSize) {
     EXPECT_GE(window.Time(), 0);
 }
 
+TEST(WindowTest, PreparingTheWindowSystemSkipsOnlyTheSystemsComposeTable) {
+    const char* before = std::getenv("XCOMPOSEFILE");
+    const std::string kept = before ? before : "";
+    struct Case {
+        const char* set;  // nullptr: unset
+        const char* after;
+    };
+    for (const Case& c : {Case{nullptr, "/dev/null"}, Case{"", "/dev/null"},
+                          Case{"/home/someone/.XCompose", "/home/someone/.XCompose"}}) {
+        if (c.set)
+            setenv("XCOMPOSEFILE", c.set, 1);
+        else
+            unsetenv("XCOMPOSEFILE");
+        PrepareWindowSystem();
+        const char* now = std::getenv("XCOMPOSEFILE");
+        EXPECT_STREQ(now ? now : "(unset)", c.after) << (c.set ? c.set : "(unset)");
+    }
+    unsetenv("XCOMPOSEFILE");
+    PrepareWindowSystem();
+    // The window opens and takes its events with the empty table.
+    WindowOptions options;
+    options.width = 64;
+    options.height = 64;
+    options.visible = false;
+    Window window(options);
+    EXPECT_EQ(window.FramebufferWidth(), 64);
+    window.PollEvents();
+    EXPECT_FALSE(window.ShouldClose());
+    if (before)
+        setenv("XCOMPOSEFILE", kept.c_str(), 1);
+    else
+        unsetenv("XCOMPOSEFILE");
+}
+
 TEST(WindowTest, RefusalsSayWhy) {
     WindowOptions bad;
     bad.width = 0;
