@@ -145,6 +145,15 @@ void Transform::Invalidate() {
         return;
     poseStale_ = true;
     inverseStale_ = true;
+    InvalidateChildren();
+}
+
+void Transform::InvalidateChildren() {
+    // Children that were never read since the last walk are stale already (a stack cone's
+    // meshes, in a frame that draws nothing): no need to visit them.
+    if (!childKept_)
+        return;
+    childKept_ = false;
     for (Transform* child : children_)
         child->Invalidate();
 }
@@ -167,6 +176,8 @@ void Transform::RefreshPose() const {
     }
     poseStale_ = false;
     ++poseVersion_;
+    if (parent_)
+        parent_->childKept_ = true;
 }
 
 void Transform::RefreshInverse() const {
@@ -189,6 +200,8 @@ void Transform::RefreshInverse() const {
                     RowTimes(z, p.x, p.y, p.z), local.Apply(p.t - localPosition_)};
     }
     inverseStale_ = false;
+    if (parent_)
+        parent_->childKept_ = true;
 }
 
 void Transform::SetPosition(Vector3 world) {
@@ -206,8 +219,7 @@ void Transform::MoveTo(Vector3 localPosition) {
     pose_.toWorld.t = parent_ ? parent_->pose_.toWorld.Apply(localPosition_) : localPosition_;
     ++poseVersion_;
     inverseStale_ = true;
-    for (Transform* child : children_)
-        child->Invalidate();
+    InvalidateChildren();
 }
 
 void Transform::SetRotation(Quaternion world) {

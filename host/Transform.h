@@ -109,6 +109,7 @@ private:
     // Marks this transform and everything below it stale. A stale transform's subtree is
     // stale too, so the walk stops where it finds one.
     void Invalidate();
+    void InvalidateChildren();
     // Takes a new local position. A kept world pose keeps its rotation and scale, so only its
     // translation is worked out again (as RefreshPose would, from the same values) and only
     // what lies below goes stale.
@@ -140,6 +141,9 @@ private:
     mutable std::uint32_t poseVersion_ = 0;
     mutable bool poseStale_ = true;
     mutable bool inverseStale_ = true;
+    // Whether a child may have kept its pose or inverse since the children were last made
+    // stale; until one is worked out again, making them stale again has nothing to do.
+    mutable bool childKept_ = false;
 };
 
 }  // namespace Vintrel::Host

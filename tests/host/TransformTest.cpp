@@ -204,3 +204,38 @@ TEST(Transform, MovingAKeptPoseGivesTheSamePoseAsWorkingItOutAfresh) {
         EXPECT_EQ(bits(a.lossyScale()), bits(b.lossyScale())) << kept[i]->name();
     }
 }
+
+TEST(Transform, AMoveAboveReachesAChildWhicheverOfItsPosesWasRead) {
+    // A child whose pose only, or inverse only, was worked out since its parent last moved:
+    // the next move of the parent (or grandparent) must show in both, as in a twin never read.
+    enum Read { Pose, Inverse, Both };
+    for (const Read read : {Pose, Inverse, Both}) {
+        for (const bool fromGrandparent : {false, true}) {
+            World w;
+            auto build = [&] {
+                GameObject& top = w.CreateObject("Top");
+                GameObject& parent = w.CreateObject("Parent", &top.transform());
+                GameObject& child = w.CreateObject("Child", &parent.transform());
+                parent.transform().SetLocalEulerAngles({0, 30, 0});
+                child.transform().SetLocalPosition({1, 2, 3});
+                return std::array{&top, &parent, &child};
+            };
+            const auto a = build();
+            const auto b = build();
+            for (int move = 1; move <= 3; ++move) {
+                if (read != Inverse)
+                    (void)a[2]->transform().position();
+                if (read != Pose)
+                    (void)a[2]->transform().InverseTransformPoint({0, 0, 0});
+                const Vector3 to{0.5f * static_cast<float>(move), 1, -2};
+                for (const auto& tree : {a, b})
+                    tree[fromGrandparent ? 0 : 1]->transform().SetPosition(to);
+                const Transform& x = a[2]->transform();
+                const Transform& y = b[2]->transform();
+                EXPECT_EQ(x.position(), y.position()) << read << fromGrandparent << move;
+                EXPECT_EQ(x.InverseTransformPoint({4, 5, 6}), y.InverseTransformPoint({4, 5, 6}))
+                    << read << fromGrandparent << move;
+            }
+        }
+    }
+}
