@@ -1,6 +1,8 @@
 #include "host/Transform.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 
@@ -134,7 +136,34 @@ Vector3 RowTimes(Vector3 r, Vector3 bx, Vector3 by, Vector3 bz) {
     return bx * r.x + by * r.y + bz * r.z;
 }
 
+// The same bits: a pose worked out from them comes out the same.
+bool SameBits(float a, float b) {
+    return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
+}
+bool SameBits(Vector3 a, Vector3 b) {
+    return SameBits(a.x, b.x) && SameBits(a.y, b.y) && SameBits(a.z, b.z);
+}
+bool SameBits(Quaternion a, Quaternion b) {
+    return SameBits(a.x, b.x) && SameBits(a.y, b.y) && SameBits(a.z, b.z) && SameBits(a.w, b.w);
+}
+
 }  // namespace
+
+void Transform::SetLocalScale(Vector3 s) {
+    if (SameBits(s, localScale_))
+        return;
+    localScale_ = s;
+    linearStale_ = true;
+    Invalidate();
+}
+
+void Transform::SetLocalRotationExact(Quaternion q) {
+    if (SameBits(q, localRotation_))
+        return;
+    localRotation_ = q;
+    linearStale_ = true;
+    Invalidate();
+}
 
 void Transform::SetLocalRotation(Quaternion q) {
     SetLocalRotationExact(q.Normalized());
@@ -209,6 +238,8 @@ void Transform::SetPosition(Vector3 world) {
 }
 
 void Transform::MoveTo(Vector3 localPosition) {
+    if (SameBits(localPosition, localPosition_))
+        return;
     localPosition_ = localPosition;
     if (poseStale_) {
         Invalidate();

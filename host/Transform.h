@@ -46,11 +46,7 @@ public:
     Vector3 localEulerAngles() const { return localRotation_.EulerAngles(); }
     void SetLocalEulerAngles(Vector3 degrees) { SetLocalRotationExact(Quaternion::Euler(degrees)); }
     Vector3 localScale() const { return localScale_; }
-    void SetLocalScale(Vector3 s) {
-        localScale_ = s;
-        linearStale_ = true;
-        Invalidate();
-    }
+    void SetLocalScale(Vector3 s);
 
     // World pose.
     Vector3 position() const { return Cached().toWorld.t; }
@@ -101,18 +97,16 @@ private:
     };
 
     void DetachChild(Transform* child);
-    void SetLocalRotationExact(Quaternion q) {
-        localRotation_ = q;
-        linearStale_ = true;
-        Invalidate();
-    }
+    void SetLocalRotationExact(Quaternion q);
     // Marks this transform and everything below it stale. A stale transform's subtree is
     // stale too, so the walk stops where it finds one.
     void Invalidate();
     void InvalidateChildren();
     // Takes a new local position. A kept world pose keeps its rotation and scale, so only its
     // translation is worked out again (as RefreshPose would, from the same values) and only
-    // what lies below goes stale.
+    // what lies below goes stale. Like the other setters of the local pose, it changes
+    // nothing when given the very value it holds (the same bits), so that code that sets a
+    // pose every frame (a layout, a follower) leaves what was worked out from it kept.
     void MoveTo(Vector3 localPosition);
     const WorldPose& Cached() const {
         if (poseStale_)

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <functional>
 
@@ -238,4 +239,29 @@ TEST(Transform, AMoveAboveReachesAChildWhicheverOfItsPosesWasRead) {
             }
         }
     }
+}
+
+TEST(Transform, SettingTheValueALocalPoseHoldsKeepsWhatWasWorkedOutBelow) {
+    World w;
+    GameObject& parent = w.CreateObject("Parent");
+    GameObject& child = w.CreateObject("Child", &parent.transform());
+    parent.transform().SetLocalPosition({1, 0, 2});
+    parent.transform().SetLocalEulerAngles({0, 45, 0});
+    parent.transform().SetLocalScale({2, 2, 2});
+    child.transform().SetLocalPosition({0, 1, 0});
+    const Vector3 seen = child.transform().position();
+    const std::uint32_t version = child.transform().poseVersion();
+    // The same bits again: nothing to work out again.
+    parent.transform().SetLocalPosition({1, 0, 2});
+    parent.transform().SetLocalEulerAngles({0, 45, 0});
+    parent.transform().SetLocalScale({2, 2, 2});
+    child.transform().SetLocalPosition({0, 1, 0});
+    EXPECT_EQ(child.transform().poseVersion(), version);
+    EXPECT_EQ(child.transform().position(), seen);
+    // -0 is another value than 0: taken as given.
+    child.transform().SetLocalPosition({-0.0f, 1, 0});
+    EXPECT_TRUE(std::signbit(child.transform().localPosition().x));
+    EXPECT_NE(child.transform().poseVersion(), version);
+    parent.transform().SetLocalScale({2, 2, 3});
+    ExpectNear(child.transform().lossyScale(), {2, 2, 3});
 }
