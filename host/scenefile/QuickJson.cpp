@@ -1,9 +1,9 @@
 #include "host/scenefile/QuickJson.h"
 
-#include <charconv>
+#include <cerrno>
 #include <cstdint>
+#include <cstdlib>
 #include <limits>
-#include <system_error>
 
 namespace Vintrel::Host {
 
@@ -395,11 +395,14 @@ private:
                 return true;
             }
         }
-        // A correctly rounded conversion, as the C library's; a number that overflows (the
-        // library's "number overflow") or underflows is left to the library.
-        double value = 0;
-        const auto [end, ec] = std::from_chars(start, p_, value);
-        if (ec != std::errc() || end != p_)
+        // The C library's conversion, as the library's reader makes it; a number that overflows
+        // (its "number overflow") or underflows, or that the locale reads otherwise, is left to
+        // the library.
+        const std::string token(start, p_);
+        char* end = nullptr;
+        errno = 0;
+        const double value = std::strtod(token.c_str(), &end);
+        if (errno != 0 || end != token.c_str() + token.size())
             return false;
         if constexpr (kBuild)
             *out = Json(value);

@@ -109,7 +109,8 @@ TEST(QuickJson, ReadsWellFormedTextAsTheLibraryDoes) {
         R"({"name": 7, "name": "Late"})",
         R"([0, -0, 1, -1, 0.0, -0.0, 1.5e3, 2E-2, 1e+2, 18446744073709551615,
             18446744073709551616, -9223372036854775808, -9223372036854775809,
-            123456789012345678901234567890, 4.9e-324, 1.7976931348623157e308, 0.1])",
+            123456789012345678901234567890, 2.2250738585072014e-308, 1.7976931348623157e308,
+            0.1])",
         R"("caf\u00e9 \ud83c\udf66 \"q\" \\ \/ \b\f\n\r\t \u0000 end")",
         "\"caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x8d\xa6 \xed\x9f\xbf \xf4\x8f\xbf\xbf\"",
         " \t\r\n{ } ",
@@ -146,7 +147,8 @@ TEST(QuickJson, LeavesEveryMistakeAndDoubtToTheLibrary) {
         "0x10",
         "1e400",
         "-1e400",
-        "1e-400",  // the library takes it; the quick reader may leave it
+        "1e-400",    // the library takes these; the quick reader may leave them
+        "4.9e-324",  // (a subnormal)
         "tru",
         "nul",
         "True",
