@@ -183,6 +183,17 @@ struct PhysicsScene::Impl {
     };
     bool RaySearch(Vector3 origin, Vector3 direction, float maxDistance, const RayFilter& filter,
                    bool closest, RaySearchResult& out);
+    // What every cast works out first: the unit direction, how far it reaches and the box it
+    // sweeps; none for a cast that can hit nothing.
+    struct Cast {
+        Vector3 d;
+        float limit;
+        Aabb reach;
+    };
+    static std::optional<Cast> PrepareCast(Vector3 origin, Vector3 direction, float maxDistance);
+    // Whether the cast hits the unturned box the hint names, as the search would find it.
+    bool HintedBoxHit(const RayHint& hint, Vector3 origin, Vector3 direction, float maxDistance,
+                      const RayFilter& filter);
     // Whether the hint's answer still holds for this cast: the same cast of a collider whose
     // ray test reads the same values as when it answered (see RayHits).
     bool HintHolds(const RayHint& hint, Vector3 origin, Vector3 direction, float maxDistance,

@@ -189,23 +189,35 @@ void PhysicsScene::CollectTriggerEnters(std::vector<TriggerEnter>& enters) {
         enters.push_back(p.enter);
 }
 
-bool PhysicsScene::Impl::RaySearch(Vector3 origin, Vector3 direction, float maxDistance,
-                                   const RayFilter& filter, bool closest, RaySearchResult& out) {
+std::optional<PhysicsScene::Impl::Cast> PhysicsScene::Impl::PrepareCast(Vector3 origin,
+                                                                        Vector3 direction,
+                                                                        float maxDistance) {
     // A unit direction (straight down, say) is its own normal: no square root or division.
     const Vector3 d = direction.SqrMagnitude() == 1 ? direction : direction.Normalized();
     if (d == Vector3::Zero() || !(maxDistance > 0) || !std::isfinite(origin.x) ||
         !std::isfinite(origin.y) || !std::isfinite(origin.z)) {
-        return false;
+        return std::nullopt;
     }
-    out.direction = d;
     // An endless ray still needs an end to bound the search.
-    float limit = std::fmin(maxDistance, 1e7f);
-    Flush();
+    const float limit = std::fmin(maxDistance, 1e7f);
     const Vector3 end = origin + d * limit;
     // Both ends are finite here.
     const Aabb reach{
         {std::min(origin.x, end.x), std::min(origin.y, end.y), std::min(origin.z, end.z)},
         {std::max(origin.x, end.x), std::max(origin.y, end.y), std::max(origin.z, end.z)}};
+    return Cast{d, limit, reach};
+}
+
+bool PhysicsScene::Impl::RaySearch(Vector3 origin, Vector3 direction, float maxDistance,
+                                   const RayFilter& filter, bool closest, RaySearchResult& out) {
+    const auto cast = PrepareCast(origin, direction, maxDistance);
+    if (!cast)
+        return false;
+    const Vector3 d = cast->d;
+    out.direction = d;
+    float limit = cast->limit;
+    Flush();
+    const Aabb& reach = cast->reach;
     const ColliderRecord* best = nullptr;
     LocalHit& hit = out.hit;
     const btVector3 o = ToBt(origin);
@@ -324,6 +336,25 @@ void PhysicsScene::Impl::TakeHint(RayHint& h, const ColliderRecord& answer, Vect
     h.boxMax = box.max;
 }
 
+bool PhysicsScene::Impl::HintedBoxHit(const RayHint& h, Vector3 origin, Vector3 direction,
+                                      float maxDistance, const RayFilter& filter) {
+    // A cast that moved over the box that answered last (a cone carried along the track): the
+    // search would offer that box, and its hit ends a search for any hit.
+    if (h.collider.index >= slots.size())
+        return false;
+    const Slot& slot = slots[h.collider.index];
+    if (slot.generation != h.collider.generation || !slot.live || !slot.record.enabled)
+        return false;
+    const QueryShape& q = query[h.collider.index];
+    if (q.kind != QueryShape::Box || !q.unrotated || (filter.layerMask & q.layerBit) == 0 ||
+        (q.isTrigger && !filter.hitTriggers) ||
+        (h.collider.index == filter.ignore.index && slot.generation == filter.ignore.generation))
+        return false;
+    const auto cast = PrepareCast(origin, direction, maxDistance);
+    return cast && Overlaps(grid.BoxOf(h.collider.index), cast->reach) &&
+           RayBox(origin - q.centre, cast->d, q.halfExtents, cast->limit);
+}
+
 bool PhysicsScene::RayHits(Vector3 origin, Vector3 direction, float maxDistance, RayFilter filter,
                            RayHint& hint) {
     Impl& s = *impl_;
@@ -331,6 +362,10 @@ bool PhysicsScene::RayHits(Vector3 origin, Vector3 direction, float maxDistance,
     s.Flush();
     if (s.HintHolds(hint, origin, direction, maxDistance, filter))
         return true;
+    if (s.HintedBoxHit(hint, origin, direction, maxDistance, filter)) {
+        s.TakeHint(hint, s.AtSlot(hint.collider.index), origin, direction, maxDistance, filter);
+        return true;
+    }
     Impl::RaySearchResult found;
     if (!s.RaySearch(origin, direction, maxDistance, filter, false, found))
         return false;
