@@ -122,25 +122,31 @@ void BlockPool::Free(void* block) noexcept {
         return;
     auto* c = reinterpret_cast<Chunk*>(reinterpret_cast<std::uintptr_t>(block) &
                                        ~static_cast<std::uintptr_t>(kChunkBytes - 1));
+    // The block goes back to the pool that made it, whichever was asked: a module loaded
+    // beside the executable may hold a second copy of a type's pool.
+    c->pool->FreeInChunk(*c, block);
+}
+
+void BlockPool::FreeInChunk(Chunk& c, void* block) noexcept {
     const std::lock_guard lock(mutex_);
-    *static_cast<void**>(block) = c->free;
-    c->free = block;
+    *static_cast<void**>(block) = c.free;
+    c.free = block;
     VINTREL_POISON(block, stride_);
     --live_;
-    if (--c->used > 0) {
-        if (!c->listed)
-            PushFront(*c);
+    if (--c.used > 0) {
+        if (!c.listed)
+            PushFront(c);
         return;
     }
     // Empty: one such chunk is kept for what comes next, any further one goes back.
-    if (c->listed)
-        Unlink(*c);
+    if (c.listed)
+        Unlink(c);
     ++empty_;
     if (empty_ > 1) {
-        Release(*c);
+        Release(c);
         return;
     }
-    PushBack(*c);
+    PushBack(c);
 }
 
 std::size_t BlockPool::liveBlocks() const {

@@ -36,6 +36,7 @@ public:
     }
 
     void* Allocate();
+    // Gives a block back to the pool it came from (which need not be this one).
     void Free(void* block) noexcept;
 
     std::size_t blockSize() const { return stride_; }
@@ -60,6 +61,7 @@ private:
     void PushFront(Chunk& c);
     void PushBack(Chunk& c);
     void Release(Chunk& c);
+    void FreeInChunk(Chunk& c, void* block) noexcept;
 
     mutable std::mutex mutex_;
     std::size_t stride_;    // block size rounded up to the alignment

@@ -119,6 +119,23 @@ TEST(BlockPool, SizesAndAlignmentsAreKept) {
     }
 }
 
+TEST(BlockPool, ABlockFreedThroughAnotherPoolGoesBackToItsOwn) {
+    // As when a module loaded beside the executable holds a second copy of a type's pool.
+    BlockPool mine(48, 8), other(48, 8);
+    std::vector<void*> blocks;
+    for (int i = 0; i < 500; ++i)
+        blocks.push_back(mine.Allocate());
+    void* held = other.Allocate();
+    for (void* b : blocks)
+        other.Free(b);
+    EXPECT_EQ(mine.liveBlocks(), 0u);
+    EXPECT_EQ(other.liveBlocks(), 1u);
+    EXPECT_EQ(mine.chunkCount(), 1u);
+    other.Free(held);
+    EXPECT_EQ(other.liveBlocks(), 0u);
+    EXPECT_EQ(other.chunkCount(), 1u);
+}
+
 TEST(BlockPool, BlocksMadeOnOneThreadMayBeFreedOnAnotherWhileItGoesOnAllocating) {
     BlockPool pool(32, 8);
     constexpr int kCount = 20000;
