@@ -1,13 +1,13 @@
 #include "app/Autopilot.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <functional>
 #include <limits>
 
 #include "core/Mathf.h"
+#include "core/SameBits.h"
 #include "finish/FinishCollider.h"
 #include "finish/ScoreTowerTrayer.h"
 #include "host/collision/Collider.h"
@@ -53,12 +53,6 @@ Span SpanOf(const Host::Component& element) {
     }
     const Vector3 p = t.position();
     return {p.x - 0.5f, p.x + 0.5f, p.z - 0.5f, p.z + 0.5f};
-}
-
-bool SameBits(Vector3 a, Vector3 b) {
-    return std::bit_cast<std::uint32_t>(a.x) == std::bit_cast<std::uint32_t>(b.x) &&
-           std::bit_cast<std::uint32_t>(a.y) == std::bit_cast<std::uint32_t>(b.y) &&
-           std::bit_cast<std::uint32_t>(a.z) == std::bit_cast<std::uint32_t>(b.z);
 }
 
 // Where steering through an element means entering its trigger. `found` holds the elements

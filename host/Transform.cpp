@@ -1,11 +1,10 @@
 #include "host/Transform.h"
 
 #include <algorithm>
-#include <bit>
-#include <cstdint>
 #include <stdexcept>
 #include <string>
 
+#include "core/SameBits.h"
 #include "host/GameObject.h"
 #include "host/Scene.h"
 #include "host/World.h"
@@ -134,17 +133,6 @@ void LinearPart(Quaternion q, Vector3 s, Vector3& x, Vector3& y, Vector3& z) {
 // Row r of a by the 3x3 part of b.
 Vector3 RowTimes(Vector3 r, Vector3 bx, Vector3 by, Vector3 bz) {
     return bx * r.x + by * r.y + bz * r.z;
-}
-
-// The same bits: a pose worked out from them comes out the same.
-bool SameBits(float a, float b) {
-    return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
-}
-bool SameBits(Vector3 a, Vector3 b) {
-    return SameBits(a.x, b.x) && SameBits(a.y, b.y) && SameBits(a.z, b.z);
-}
-bool SameBits(Quaternion a, Quaternion b) {
-    return SameBits(a.x, b.x) && SameBits(a.y, b.y) && SameBits(a.z, b.z) && SameBits(a.w, b.w);
 }
 
 }  // namespace

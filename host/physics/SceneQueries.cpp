@@ -1,10 +1,10 @@
 // The two queries of a PhysicsScene: trigger enters and ray casts.
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <limits>
 
+#include "core/SameBits.h"
 #include "host/physics/OverlapTests.h"
 #include "host/physics/RayTests.h"
 #include "host/physics/SceneImpl.h"
@@ -284,13 +284,12 @@ bool PhysicsScene::RayHits(Vector3 origin, Vector3 direction, float maxDistance,
 }
 
 namespace {
-// The same bits: a ray test is a function of the values it reads, so the same bits in give
-// the same answer out (where == would let 0 and -0 or two NaNs differ or agree).
+// A ray test is a function of the values it reads: the same bits in give the same answer out.
 bool Same(float a, float b) {
-    return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
+    return SameBits(a, b);
 }
 bool Same(Vector3 a, Vector3 b) {
-    return Same(a.x, b.x) && Same(a.y, b.y) && Same(a.z, b.z);
+    return SameBits(a, b);
 }
 bool Same(const RayFilter& a, const RayFilter& b) {
     return a.layerMask == b.layerMask && a.hitTriggers == b.hitTriggers && a.ignore == b.ignore;

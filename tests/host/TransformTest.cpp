@@ -1,12 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <functional>
 
 #include "tests/support/Expect.h"
+
+#include "core/SameBits.h"
 
 #include "host/World.h"
 
@@ -186,10 +187,7 @@ TEST(Transform, MovingAKeptPoseGivesTheSamePoseAsWorkingItOutAfresh) {
         lastVersion = read.tip->transform().poseVersion();
         readAll(read);
     }
-    auto bits = [](Vector3 v) {
-        return std::array{std::bit_cast<std::uint32_t>(v.x), std::bit_cast<std::uint32_t>(v.y),
-                          std::bit_cast<std::uint32_t>(v.z)};
-    };
+    auto bits = [](Vector3 v) { return std::array{BitsOf(v.x), BitsOf(v.y), BitsOf(v.z)}; };
     const GameObject* kept[] = {read.root, read.mid, read.leaf, read.tip};
     const GameObject* fresh[] = {unread.root, unread.mid, unread.leaf, unread.tip};
     for (int i = 0; i < 4; ++i) {
