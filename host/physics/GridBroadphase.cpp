@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <optional>
 
 namespace Vintrel::Host::Physics {
@@ -11,20 +12,6 @@ namespace {
 constexpr int kCellLimit = (1 << 20) - 1;
 // A collider over more cells than this is cheaper to keep in the list of large ones.
 constexpr double kLargeCells = 27;
-
-// `perCell` is the reciprocal of the cell size: queries and updates map boxes to cells the
-// same way, so a multiplication serves as well as a division.
-int CellOf(float v, float perCell) {
-    const float c = v * perCell;
-    if (!(c > -kCellLimit))
-        return -kCellLimit;  // also NaN
-    if (c > kCellLimit)
-        return kCellLimit;
-    // The floor of c, without a call: within the limits the conversion is exact and rounds
-    // towards zero, which a negative fraction undoes.
-    const int truncated = static_cast<int>(c);
-    return truncated - (c < static_cast<float>(truncated) ? 1 : 0);
-}
 
 // Colliders a new cell has room for past those in its own cache line: a crowded stretch of
 // stack and the track's elements beside it.
@@ -127,8 +114,25 @@ void GridBroadphase::EraseKey(std::uint64_t key) {
 }
 
 GridBroadphase::Range GridBroadphase::RangeOf(const Aabb& box) const {
-    return {CellOf(box.min.x, perCell_), CellOf(box.min.y, perCell_), CellOf(box.min.z, perCell_),
-            CellOf(box.max.x, perCell_), CellOf(box.max.y, perCell_), CellOf(box.max.z, perCell_)};
+    // The cell of each bound is the floor of the bound times perCell_ (the reciprocal of the
+    // cell size: queries and updates map boxes to cells the same way, so a multiplication
+    // serves as well as a division), held within the limits, NaN going to the lower one. Four
+    // lanes at a time, as every collider that moves asks this: held first, every lane
+    // converts exactly, rounding towards zero, which a negative fraction then undoes.
+    using Floats = float __attribute__((vector_size(16)));
+    using Ints = std::int32_t __attribute__((vector_size(16)));
+    const float limit = kCellLimit;
+    auto cells = [&](Floats v) {
+        const Floats c = v * perCell_;
+        const Floats low = Floats{} - limit, high = Floats{} + limit;
+        Floats held = c > low ? c : low;  // NaN is not above the lower limit
+        held = held > high ? high : held;
+        const Ints truncated = __builtin_convertvector(held, Ints);
+        return truncated + (held < __builtin_convertvector(truncated, Floats));
+    };
+    const Ints lo = cells(Floats{box.min.x, box.min.y, box.min.z, 0});
+    const Ints hi = cells(Floats{box.max.x, box.max.y, box.max.z, 0});
+    return {lo[0], lo[1], lo[2], hi[0], hi[1], hi[2]};
 }
 
 bool GridBroadphase::IsLarge(const Range& r) {

@@ -68,11 +68,14 @@ public:
         });
     }
 
-private:
+    // The cells a box covers, from the first to the last along each axis.
     struct Range {
         int x0, y0, z0, x1, y1, z1;
         bool operator==(const Range&) const = default;
     };
+    Range RangeOf(const Aabb& box) const;
+
+private:
     // What a query reads of a collider, two to a cache line; the rest is kept apart.
     struct Entry {
         Aabb box{};
@@ -126,7 +129,6 @@ private:
         std::uint32_t cell;
     };
 
-    Range RangeOf(const Aabb& box) const;
     // Offers the colliders overlapping `box` (covering the cells `known`, when given) to
     // visit(slot) until it returns true; whether it did. `taggedOnly` passes over what holds
     // no tagged collider.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -182,6 +183,45 @@ TEST(GridBroadphase, ACrowdedCellHoldsEveryColliderAsTheyComeAndGo) {
     }
     expect(cell, "two back");
     expect(BoxAt({2, 2, 2}, 0.01f), "two back, where they came");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(GridBroadphase, ABoundsCellIsTheFloorOfItsValueInCellsHeldWithinTheLimits) {
+    // Negative fractions, values right on a cell edge and a hair off it, -0, values past the
+    // cells the grid can number, infinities and NaN (which goes to the lowest cell), in each of
+    // the six bounds in turn.
+    constexpr int kLimit = (1 << 20) - 1;
+    auto expected = [&](float v, float perCell) {
+        const float c = v * perCell;
+        if (std::isnan(c) || c <= -kLimit)
+            return -kLimit;
+        if (c >= kLimit)
+            return kLimit;
+        return static_cast<int>(std::floor(c));
+    };
+    const float values[] = {0.0f,     -0.0f,    0.5f,   -0.5f,    3.999f,    4.0f,   -4.0f,
+                            -4.0001f, -3.9999f, 1e-30f, -1e-30f,  12345.67f, -7.25f, 4.2e6f,
+                            -4.2e6f,  1e30f,    -1e30f, INFINITY, -INFINITY, NAN};
+    for (const float cellSize : {1.0f, 4.0f}) {
+        const GridBroadphase grid(cellSize);
+        for (const float v : values) {
+            for (int lane = 0; lane < 6; ++lane) {
+                Aabb box{{1, 2, 3}, {5, 6, 7}};
+                float* bounds[] = {&box.min.x, &box.min.y, &box.min.z,
+                                   &box.max.x, &box.max.y, &box.max.z};
+                *bounds[lane] = v;
+                const GridBroadphase::Range r = grid.RangeOf(box);
+                const int got[] = {r.x0, r.y0, r.z0, r.x1, r.y1, r.z1};
+                for (int i = 0; i < 6; ++i) {
+                    EXPECT_EQ(got[i], expected(*bounds[i], 1 / cellSize))
+                        << "bound " << i << " = " << *bounds[i] << ", cells of " << cellSize;
+                }
+            }
+        }
+    }
 }
 
 }  // namespace
