@@ -67,7 +67,7 @@ BlockPool::Chunk* BlockPool::NewChunk() {
 void BlockPool::Release(Chunk& c) {
     VINTREL_UNPOISON(c.Block(0), capacity_ * stride_);
     c.~Chunk();
-    ::operator delete (static_cast<void*>(&c), kChunkBytes, std::align_val_t{kChunkBytes});
+    ::operator delete (static_cast<void*>(&c), std::align_val_t{kChunkBytes});
     --chunks_;
     --empty_;
 }

@@ -103,16 +103,16 @@ struct PooledAllocation {
             return;
         }
         if constexpr (alignof(T) > __STDCPP_DEFAULT_NEW_ALIGNMENT__)
-            ::operator delete (p, size, std::align_val_t{alignof(T)});
+            ::operator delete (p, std::align_val_t{alignof(T)});
         else
-            ::operator delete(p, size);
+            ::operator delete(p);
     }
     // A derived class aligned beyond the default comes here: it never shares T's blocks.
     static void* New(std::size_t size, std::align_val_t align) {
         return ::operator new(size, align);
     }
-    static void Delete(void* p, std::size_t size, std::align_val_t align) noexcept {
-        ::operator delete(p, size, align);
+    static void Delete(void* p, std::size_t /*size*/, std::align_val_t align) noexcept {
+        ::operator delete(p, align);
     }
 };
 
