@@ -35,8 +35,9 @@ public:
     ~Component() override;
 
     GameObject& gameObject() const { return *owner_; }
-    Transform& transform() const;
-    World& world() const;
+    // Inline (defined with GameObject): hooks ask for them many times a frame.
+    inline Transform& transform() const;
+    inline World& world() const;
 
     bool enabled() const { return enabled_; }
     void SetEnabled(bool enabled);

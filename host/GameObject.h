@@ -166,6 +166,13 @@ private:
     bool dead_ = false;            // destroyed; removed from its scene at the end of the frame
 };
 
+inline Transform& Component::transform() const {
+    return owner_->transform();
+}
+inline World& Component::world() const {
+    return owner_->world();
+}
+
 template <class T>
 T* Component::GetComponent() const {
     return owner_->GetComponent<T>();
