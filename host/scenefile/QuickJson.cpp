@@ -1,5 +1,7 @@
 #include "host/scenefile/QuickJson.h"
 
+#include "core/TextParsing.h"
+
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
@@ -8,16 +10,6 @@
 namespace Vintrel::Host {
 
 namespace {
-
-int HexValue(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
 
 void AppendUtf8(std::string& out, std::uint32_t cp) {
     if (cp < 0x80) {
@@ -274,7 +266,7 @@ private:
             return -1;
         int value = 0;
         for (int i = 0; i < 4; ++i) {
-            const int digit = HexValue(p_[i]);
+            const int digit = Text::HexDigit(p_[i]);
             if (digit < 0)
                 return -1;
             value = value * 16 + digit;
