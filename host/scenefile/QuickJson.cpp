@@ -1,6 +1,7 @@
 #include "host/scenefile/QuickJson.h"
 
 #include "core/TextParsing.h"
+#include "core/Utf8.h"
 
 #include <cerrno>
 #include <cstdint>
@@ -10,24 +11,6 @@
 namespace Vintrel::Host {
 
 namespace {
-
-void AppendUtf8(std::string& out, std::uint32_t cp) {
-    if (cp < 0x80) {
-        out.push_back(static_cast<char>(cp));
-    } else if (cp < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else if (cp < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    }
-}
 
 // One pass over the text. With kBuild it builds the document as the library's DOM reader does;
 // without, it only checks the text and notes the top-level string under one key. Every
@@ -293,7 +276,7 @@ private:
             return false;
         }
         if (out)
-            AppendUtf8(*out, cp);
+            Text::AppendUtf8(*out, static_cast<char32_t>(cp));  // never a surrogate here
         return true;
     }
 
