@@ -1,12 +1,19 @@
 /* The yardstick of bench/launch_first_frame.sh: a window opened with the hints the game's
  * window uses for a counted run (OpenGL ES 3.0, hidden, 540 x 960, 4 samples, a 24-bit depth
- * buffer, no vsync), one cleared frame drawn and shown, and the window closed. */
+ * buffer, no vsync), one cleared frame drawn and shown, and the window closed. The window system
+ * is readied as the game readies it (Render::PrepareWindowSystem): the input method gets an
+ * empty compose table unless one is named, so that neither pays for the system's table. */
+#define _POSIX_C_SOURCE 200112L
 #define GLFW_INCLUDE_NONE
 #include <GLES3/gl3.h>
 #include <GLFW/glfw3.h>
 #include <stdio.h>
+#include <stdlib.h>
 
 int main(void) {
+    const char* compose = getenv("XCOMPOSEFILE");
+    if (!compose || !*compose)
+        setenv("XCOMPOSEFILE", "/dev/null", 1);
     if (!glfwInit()) {
         fprintf(stderr, "bare_window: cannot start GLFW\n");
         return 1;

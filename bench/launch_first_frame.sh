@@ -1,6 +1,7 @@
 #!/bin/sh
 # Launch to the first drawn frame: `vintrel play 1 --frames 1` against a bare GLFW program
-# with the same window hints (bench/bare_window.c), both under one virtual X server, run in
+# with the same window hints and the same readied window system (bench/bare_window.c sets the
+# empty compose table that play sets itself), both under one virtual X server, run in
 # turn (game, bare, game, bare, ...) so that a drift in the machine's speed touches both.
 # Each run is a whole process, start-up and exit included; the medians and the ratio of the
 # medians are printed, with the load average before and after. The game's runs share one data
