@@ -14,6 +14,7 @@
 #include "host/Preferences.h"
 #include "host/input/InputService.h"
 #include "host/input/ScriptedInput.h"
+#include "host/platform/Heap.h"
 
 namespace Vintrel::App {
 
@@ -22,6 +23,9 @@ namespace {
 constexpr std::string_view kUsage =
     "simulate SCENE [--fps N] [--seconds S] [--input FILE | --autopilot] [--seed N] "
     "[--data-dir DIR] [--content DIR] [--events]";
+
+// Room for the largest level and its run; address space only, backed as it is used.
+constexpr std::size_t kHeapReserve = std::size_t{16} << 20;
 
 struct Options : RunFlags {
     std::string scene;
@@ -73,6 +77,9 @@ int Run(std::span<const std::string> args) {
     const std::optional<Options> o = Parse(args, status);
     if (!o)
         return status;
+    // A run builds its whole level at once: a few megabytes of heap, touched for the first
+    // time within milliseconds.
+    Host::PrepareHeapForOneRun(kHeapReserve);
     const auto content = FindContentDirectory(o->contentDir);
     if (!content) {
         std::cerr << "vintrel simulate: no content folder found (use --content DIR)\n";
