@@ -21,6 +21,11 @@ namespace Vintrel::Host {
 
 #if defined(__GLIBC__) && defined(__linux__) && !defined(VINTREL_HEAP_SANITIZED)
 
+namespace {
+// Volatile: the block is never read, and a compiler may drop an allocation nobody reads.
+void* volatile keptOutOfUse = nullptr;
+}  // namespace
+
 LargePageRange PrepareHeapForOneRun(std::size_t bytes) {
     constexpr std::size_t kLargePage = std::size_t{2} << 20;
     // The largest threshold glibc takes for mapping blocks on their own is 32 MiB.
@@ -52,6 +57,13 @@ LargePageRange PrepareHeapForOneRun(std::size_t bytes) {
     const std::uintptr_t end = top & ~(kLargePage - 1);
     if (end <= begin || madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE) != 0)
         return {};
+    // The rest of that large page would be taken 4 KiB fault by fault by the next blocks. One
+    // block that is kept and never written past its head fills it, so the heap goes on at the
+    // first large page; its untouched pages are never backed.
+    constexpr std::size_t kSmallPage = 4096;
+    if (const std::size_t rest = begin - start; rest > 2 * kSmallPage) {
+        keptOutOfUse = std::malloc(rest - kSmallPage);
+    }
     return {begin, end};
 }
 

@@ -77,12 +77,15 @@ TEST(Heap, TheReserveIsHeapSpaceAdvisedForLargePagesAndKeepsMidSizedBlocks) {
     EXPECT_TRUE(mapping.reachesEnd);
 
     // A block far above glibc's usual mapping threshold is cut from the reserve, not mapped on
-    // its own.
+    // its own, and the heap's next blocks start at the first large page, not in the small pages
+    // of the one below it.
     const std::size_t mappedBefore = mallinfo2().hblkhd;
     void* block = std::malloc(std::size_t{3} << 20);
     ASSERT_NE(block, nullptr);
     EXPECT_EQ(mallinfo2().hblkhd, mappedBefore);
-    EXPECT_LT(reinterpret_cast<std::uintptr_t>(block), reinterpret_cast<std::uintptr_t>(sbrk(0)));
+    const auto at = reinterpret_cast<std::uintptr_t>(block);
+    EXPECT_GE(at + 8192, range.begin);
+    EXPECT_LT(at, range.end);
     std::free(block);
 }
 
