@@ -148,21 +148,31 @@ std::uint64_t GridBroadphase::CellKey(int x, int y, int z) {
 void GridBroadphase::Link(std::uint32_t slot) {
     Placement& p = placed_[slot];
     p.large = IsLarge(p.range);
+    p.known = 0;
     if (p.large) {
         large_.push_back(slot);
         largeTagged_ += p.tagged;
         return;
     }
     ++smallCount_;
+    const double count = (double(p.range.x1) - p.range.x0 + 1) *
+                         (double(p.range.y1) - p.range.y0 + 1) *
+                         (double(p.range.z1) - p.range.z0 + 1);
+    const bool keep = count <= kKnownCells;
+    std::uint8_t known = 0;
     for (int x = p.range.x0; x <= p.range.x1; ++x) {
         for (int y = p.range.y0; y <= p.range.y1; ++y) {
             for (int z = p.range.z0; z <= p.range.z1; ++z) {
                 Cell& cell = CellAt(CellKey(x, y, z));
                 cell.push_back(slot);
                 cell.tagged += p.tagged;
+                // An index, not the address: a new cell may move the others.
+                if (keep)
+                    p.cells[known++] = static_cast<std::uint32_t>(&cell - cells_.data());
             }
         }
     }
+    p.known = known;
 }
 
 void GridBroadphase::CountTagged(std::uint32_t slot, int change) {
@@ -171,12 +181,7 @@ void GridBroadphase::CountTagged(std::uint32_t slot, int change) {
         largeTagged_ += change;
         return;
     }
-    for (int x = p.range.x0; x <= p.range.x1; ++x) {
-        for (int y = p.range.y0; y <= p.range.y1; ++y) {
-            for (int z = p.range.z0; z <= p.range.z1; ++z)
-                CellAt(CellKey(x, y, z)).tagged += change;
-        }
-    }
+    ForEachCellOf(p, [&](Cell& cell) { cell.tagged += change; });
 }
 
 void GridBroadphase::SetTagged(std::uint32_t slot, bool tagged) {
@@ -197,26 +202,21 @@ void GridBroadphase::Unlink(std::uint32_t slot) {
         return;
     }
     --smallCount_;
-    for (int x = p.range.x0; x <= p.range.x1; ++x) {
-        for (int y = p.range.y0; y <= p.range.y1; ++y) {
-            for (int z = p.range.z0; z <= p.range.z1; ++z) {
-                Cell& cell = CellAt(CellKey(x, y, z));
-                std::uint32_t i = 0;
-                while (cell.at(i) != slot)
-                    ++i;
-                cell.at(i) = cell.at(cell.size - 1);
-                cell.pop_back();
-                cell.tagged -= p.tagged;
-                if (cell.empty()) {
-                    const auto index = static_cast<std::uint32_t>(&cell - cells_.data());
-                    if (!listedEmpty_[index]) {
-                        listedEmpty_[index] = 1;
-                        emptied_.push_back(index);
-                    }
-                }
+    ForEachCellOf(p, [&](Cell& cell) {
+        std::uint32_t i = 0;
+        while (cell.at(i) != slot)
+            ++i;
+        cell.at(i) = cell.at(cell.size - 1);
+        cell.pop_back();
+        cell.tagged -= p.tagged;
+        if (cell.empty()) {
+            const auto index = static_cast<std::uint32_t>(&cell - cells_.data());
+            if (!listedEmpty_[index]) {
+                listedEmpty_[index] = 1;
+                emptied_.push_back(index);
             }
         }
-    }
+    });
 }
 
 void GridBroadphase::Insert(std::uint32_t slot, const Aabb& box, bool tagged) {

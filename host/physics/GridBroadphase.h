@@ -49,23 +49,13 @@ public:
     // already known to cover.
     template <class Visit>
     void QueryAround(std::uint32_t slot, Visit&& visit) {
-        const Aabb box = entries_[slot].box;
-        const Range range = placed_[slot].range;
-        Search(box, &range, false, [&](std::uint32_t other) {
-            visit(other);
-            return false;
-        });
+        SearchAround(slot, false, visit);
     }
     // The same, offering at least every tagged collider it would offer: cells and lists that
     // hold none are passed over, so visit must still check what it is offered.
     template <class Visit>
     void QueryAroundTagged(std::uint32_t slot, Visit&& visit) {
-        const Aabb box = entries_[slot].box;
-        const Range range = placed_[slot].range;
-        Search(box, &range, true, [&](std::uint32_t other) {
-            visit(other);
-            return false;
-        });
+        SearchAround(slot, true, visit);
     }
 
     // The cells a box covers, from the first to the last along each axis.
@@ -81,11 +71,16 @@ private:
         Aabb box{};
         std::uint32_t stamp = 0;
     };
+    // A small collider keeps the cells it is in (by index, in the order of its range), so that
+    // the searches around it and its moves to other cells look up no keys.
+    static constexpr std::uint32_t kKnownCells = 8;
     struct Placement {
         Range range{};
         bool present = false;
         bool large = false;
         bool tagged = false;
+        std::uint8_t known = 0;  // how many cells `cells` holds: all of its cells, or none
+        std::uint32_t cells[kKnownCells]{};
     };
     // A cell's colliders: the first few in the cell's own cache line, any more beside it.
     struct alignas(64) Cell {
@@ -134,6 +129,12 @@ private:
     // no tagged collider.
     template <class Visit>
     bool Search(const Aabb& box, const Range* known, bool taggedOnly, Visit&& visit);
+    // Search over a collider's own box, from the cells it keeps when it keeps them.
+    template <class Visit>
+    void SearchAround(std::uint32_t slot, bool taggedOnly, Visit& visit);
+    // The cells of a small collider's range, by index: from those it keeps, or looked up.
+    template <class Each>
+    void ForEachCellOf(const Placement& p, Each&& each);
     // Adds `change` to the tagged count of every cell (or of the large list) the slot is in.
     void CountTagged(std::uint32_t slot, int change);
     static bool IsLarge(const Range& r);
@@ -206,6 +207,64 @@ bool GridBroadphase::Search(const Aabb& box, const Range* known, bool taggedOnly
         }
     }
     return false;
+}
+
+template <class Visit>
+void GridBroadphase::SearchAround(std::uint32_t slot, bool taggedOnly, Visit& visit) {
+    const Placement& p = placed_[slot];
+    const Aabb box = entries_[slot].box;
+    if (p.known == 0) {
+        Search(box, &p.range, taggedOnly, [&](std::uint32_t other) {
+            visit(other);
+            return false;
+        });
+        return;
+    }
+    // A collider in one cell meets each of the cell's colliders once: no stamps needed, as the
+    // large ones are in no cell.
+    const bool single = p.known == 1;
+    if (!single && ++stamp_ == 0) {
+        for (Entry& e : entries_)
+            e.stamp = 0;
+        stamp_ = 1;
+    }
+    auto offer = [&](std::uint32_t other) -> bool {
+        Entry& e = entries_[other];
+        if (!single) {
+            if (e.stamp == stamp_)
+                return false;
+            e.stamp = stamp_;
+        }
+        if (Overlaps(e.box, box))
+            visit(other);
+        return false;
+    };
+    if (!taggedOnly || largeTagged_ > 0) {
+        for (std::uint32_t other : large_) {
+            if (Overlaps(entries_[other].box, box))
+                visit(other);
+        }
+    }
+    for (std::uint32_t k = 0; k < p.known; ++k) {
+        const Cell& cell = cells_[p.cells[k]];
+        if (!taggedOnly || cell.tagged > 0)
+            cell.ForEachUntil(offer);
+    }
+}
+
+template <class Each>
+void GridBroadphase::ForEachCellOf(const Placement& p, Each&& each) {
+    if (p.known > 0) {
+        for (std::uint32_t k = 0; k < p.known; ++k)
+            each(cells_[p.cells[k]]);
+        return;
+    }
+    for (int x = p.range.x0; x <= p.range.x1; ++x) {
+        for (int y = p.range.y0; y <= p.range.y1; ++y) {
+            for (int z = p.range.z0; z <= p.range.z1; ++z)
+                each(CellAt(CellKey(x, y, z)));
+        }
+    }
 }
 
 }  // namespace Vintrel::Host::Physics

@@ -171,7 +171,12 @@ struct PhysicsScene::Impl {
     // own broadphase, which only the step reads.
     void Flush();
     void FlushBullet();
-    const ColliderRecord* Find(ColliderId id) const;
+    // The record an id names, or none if it was removed since.
+    const ColliderRecord* Find(ColliderId id) const {
+        if (id.index >= slots.size() || slots[id.index].generation != id.generation)
+            return nullptr;
+        return slots[id.index].get();
+    }
     Aabb BoxOf(const ColliderRecord& record) const;
     void CountSimulated(bool before, const ColliderRecord& record);
 

@@ -205,12 +205,6 @@ Aabb PhysicsScene::Impl::BoxOf(const ColliderRecord& record) const {
     return {FromBt(min), FromBt(max)};
 }
 
-const ColliderRecord* PhysicsScene::Impl::Find(ColliderId id) const {
-    if (id.index >= slots.size() || slots[id.index].generation != id.generation)
-        return nullptr;
-    return slots[id.index].get();
-}
-
 void PhysicsScene::Impl::MakeObject(ColliderRecord& record, std::uint32_t slot) {
     if (record.body) {
         btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, record.bulletShape->get());

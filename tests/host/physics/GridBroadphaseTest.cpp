@@ -90,8 +90,10 @@ TEST(GridBroadphase, QueriesMatchAWalkOfEveryBoxWhileCollidersTravelAndCellsAreR
 
 TEST(GridBroadphase, AQueryForTaggedCollidersOffersEveryTaggedOneItMeets) {
     // Tagged and untagged colliders travel together, are tagged and untagged on the way, taken
-    // out and put back: around any collider, the query for tagged ones must offer each tagged
-    // one the plain query offers (cells and large colliders alike), and nothing it does not.
+    // out and put back: around any collider, the plain query offers what a walk of every box
+    // meets (from one cell, a few or more than it keeps), and the query for tagged ones each
+    // tagged one the plain query offers (cells and large colliders alike), and nothing it does
+    // not.
     GridBroadphase grid(1.0f);
     Lcg random;
     constexpr std::uint32_t kCount = 60;
@@ -133,6 +135,13 @@ TEST(GridBroadphase, AQueryForTaggedCollidersOffersEveryTaggedOneItMeets) {
             grid.QueryAroundTagged(i, [&](std::uint32_t other) { taggedOffers.push_back(other); });
             std::sort(all.begin(), all.end());
             std::sort(taggedOffers.begin(), taggedOffers.end());
+            // Around a collider, from the cells it keeps: what a walk of every box meets.
+            std::vector<std::uint32_t> walked;
+            for (std::uint32_t j = 0; j < kCount; ++j) {
+                if (boxes[j] && Vintrel::Host::Physics::Overlaps(*boxes[j], *boxes[i]))
+                    walked.push_back(j);
+            }
+            ASSERT_EQ(all, walked) << "around " << i << " at step " << step;
             ASSERT_TRUE(
                 std::includes(all.begin(), all.end(), taggedOffers.begin(), taggedOffers.end()))
                 << "offered what it does not meet, step " << step;
