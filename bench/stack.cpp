@@ -1,6 +1,17 @@
 // Cost of one frame with a stack of N cones following the runner: every cone casts its
 // downward ground ray and eases its X towards the cone ahead; the runner steers each frame.
+//
+// Every count measures the same work per cone: the stack starts in the sway it settles into
+// under the steering, so every cone moves in every frame. A stack that starts straight would
+// pass the sway down one cone after another: a long stack's tail would stand still (and its
+// front hold subnormal offsets) for thousands of frames, and its cost per cone would mostly
+// measure how far the sway had got.
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cmath>
+#include <complex>
+#include <vector>
 
 #include "host/Preferences.h"
 #include "host/World.h"
@@ -21,6 +32,29 @@ using Vintrel::Gameplay::Pilewind::Collectible;
 using Vintrel::Gameplay::Pilewind::CollectiblesManager;
 
 namespace {
+
+constexpr float kFrameSeconds = 1.0f / 60;
+constexpr float kSwayWidth = 2;  // the steering's X is kSwayWidth * sin(seconds)
+
+// X of cone `index` one frame before the first measured one, in the sway the stack settles
+// into: each cone's X is a low-pass of the X ahead (it moves a fraction `t` of the way each
+// frame), so the cone `index` behind the first follows the steering's sine scaled and delayed
+// by the filter's response to the power of `index`.
+float SwayX(int index, float movementSpeed) {
+    const double t = std::clamp(static_cast<double>(movementSpeed) * kFrameSeconds, 0.0, 1.0);
+    const double w = kFrameSeconds;  // radians of the sine per frame
+    const std::complex<double> response = t / (1.0 - (1.0 - t) * std::polar(1.0, -w));
+    const std::complex<double> phasor = std::pow(response, index) * std::polar(1.0, -w);
+    return static_cast<float>(kSwayWidth * phasor.imag());
+}
+
+// One measured frame: the runner steers, the world steps. Out of line, so that a profiler can
+// count the measured frames apart from the set-up (callgrind --toggle-collect=SwayFrame*).
+[[gnu::noinline]] void SwayFrame(World& world, Transform& steering, float& seconds) {
+    seconds += kFrameSeconds;
+    steering.SetPosition({kSwayWidth * std::sin(seconds), 0, 0});
+    world.Step(kFrameSeconds);
+}
 
 void BM_StackFrame(benchmark::State& state) {
     const int cones = static_cast<int>(state.range(0));
@@ -59,17 +93,27 @@ void BM_StackFrame(benchmark::State& state) {
         } else {
             c.SetConnectedCollectible(stack.GetLastCollectible());
             stack.StackCollectible(c);
+            const Vector3 p = cone.transform().position();
+            cone.transform().SetPosition({SwayX(i, c.movementSpeed), p.y, p.z});
         }
     }
-    world.Step(1.0f / 60);
+    world.Step(kFrameSeconds);
     float t = 0;
-    for (auto _ : state) {
-        t += 1.0f / 60;
-        steering.transform().SetPosition({2.0f * std::sin(t), 0, 0});  // the chain keeps moving
-        world.Step(1.0f / 60);
-    }
+    for (auto _ : state)
+        SwayFrame(world, steering.transform(), t);
     if (stack.CountCollectibles() != cones)
         state.SkipWithError("cones fell off the stack");
+    // Every cone must still be swaying: a cone that stands still is a cheaper cone.
+    std::vector<float> before;
+    for (const auto& c : stack.collectibles)
+        before.push_back(c->transform().position().x);
+    SwayFrame(world, steering.transform(), t);
+    for (std::size_t i = 0; i < before.size(); ++i) {
+        if (stack.collectibles[i]->transform().position().x == before[i]) {
+            state.SkipWithError("a cone of the stack stood still");
+            break;
+        }
+    }
     state.counters["cones"] = cones;
     state.counters["per_cone"] = benchmark::Counter(
         static_cast<double>(cones),
