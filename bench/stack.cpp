@@ -80,7 +80,9 @@ void BM_StackFrame(benchmark::State& state) {
     for (int i = 0; i < cones; ++i) {
         GameObject& cone = world.CreateDormantObject("Cone", world.activeScene(),
                                                      i == 0 ? &steering.transform() : nullptr);
-        cone.transform().SetLocalPosition({0, 0.5f, i == 0 ? 0.0f : 5.0f});
+        // Made where the stack will place it: free cones crowded into one grid cell would make
+        // the set-up's first frame quadratic in the count.
+        cone.transform().SetLocalPosition({0, 0.5f, 2.0f * static_cast<float>(i)});
         auto& collider = cone.AddComponent<BoxCollider>();
         collider.size = {0.8f, 1, 0.8f};
         collider.isTrigger = i != 0;
