@@ -93,10 +93,10 @@ public:
     // Whether RayCast would hit anything; it stops at the first collider hit, so it costs
     // less where only the answer counts (is there ground under this?).
     bool RayHits(Vector3 origin, Vector3 direction, float maxDistance, RayFilter filter = {});
-    // The same for a caller that keeps `hint` from one cast to the next: when the cast is the
-    // same as the one that last answered yes and nothing its answer was worked out from has
-    // changed (the collider hit stands where it stood, as it was), the answer is yes again
-    // without a search. The answer never depends on the hint, only how long it takes.
+    // The same for a caller that keeps `hint` from one cast to the next: when the collider that
+    // last answered yes is an unturned box the cast still hits (a cone standing, or carried
+    // along the same piece of track), the answer is yes without a search. The answer never
+    // depends on the hint, only how long it takes.
     bool RayHits(Vector3 origin, Vector3 direction, float maxDistance, RayFilter filter,
                  RayHint& hint);
 

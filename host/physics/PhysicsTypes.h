@@ -86,21 +86,10 @@ struct RayFilter {
 };
 
 // Kept by a caller that asks PhysicsScene::RayHits the same question again and again (a cone
-// looking for ground under it every frame): the collider that answered yes, and what that
-// answer was worked out from. Only the scene reads or writes the fields.
+// looking for ground under it every frame): the collider that answered yes last. Only the
+// scene reads or writes it.
 struct RayHint {
     ColliderId collider{};
-    bool exact = false;  // the rest holds the cast and the box it hit, unturned
-    Vector3 origin{};
-    Vector3 direction{};
-    float maxDistance = 0;
-    RayFilter filter{};
-    Vector3 centre{};
-    Vector3 halfExtents{};
-    std::uint32_t layerBit = 0;
-    bool isTrigger = false;
-    Vector3 boxMin{};
-    Vector3 boxMax{};
 };
 
 struct ColliderDesc {

@@ -20,31 +20,9 @@ Vector3 AxisVector(int axis, float value) {
 }  // namespace
 
 std::optional<LocalHit> RayBox(Vector3 o, Vector3 d, Vector3 halfExtents, float maxDistance) {
-    float enter = -std::numeric_limits<float>::infinity();
-    float exit = std::numeric_limits<float>::infinity();
-    int enterAxis = -1;
-    for (int axis = 0; axis < 3; ++axis) {
-        const float oa = Component(o, axis);
-        const float da = Component(d, axis);
-        const float h = Component(halfExtents, axis);
-        if (da == 0.0f) {
-            // Parallel to this slab: inside it for every t, or never.
-            if (oa < -h || oa > h)
-                return std::nullopt;
-            continue;
-        }
-        float t1 = (-h - oa) / da;
-        float t2 = (h - oa) / da;
-        if (t1 > t2)
-            std::swap(t1, t2);
-        if (t1 > enter) {
-            enter = t1;
-            enterAxis = axis;
-        }
-        exit = std::min(exit, t2);
-    }
-    // enter < 0: the origin is inside (or the box lies behind); either way no hit.
-    if (enterAxis < 0 || enter > exit || enter < 0.0f || enter > maxDistance)
+    float enter;
+    int enterAxis;
+    if (!EnterBox(o, d, halfExtents, maxDistance, enter, enterAxis))
         return std::nullopt;
     const float side = Component(d, enterAxis) > 0.0f ? -1.0f : 1.0f;
     return LocalHit{enter, AxisVector(enterAxis, side)};

@@ -199,12 +199,6 @@ struct PhysicsScene::Impl {
     // Whether the cast hits the unturned box the hint names, as the search would find it.
     bool HintedBoxHit(const RayHint& hint, Vector3 origin, Vector3 direction, float maxDistance,
                       const RayFilter& filter);
-    // Whether the hint's answer still holds for this cast: the same cast of a collider whose
-    // ray test reads the same values as when it answered (see RayHits).
-    bool HintHolds(const RayHint& hint, Vector3 origin, Vector3 direction, float maxDistance,
-                   const RayFilter& filter) const;
-    void TakeHint(RayHint& hint, const ColliderRecord& answer, Vector3 origin, Vector3 direction,
-                  float maxDistance, const RayFilter& filter) const;
 
     // Whether the two shapes truly intersect, deeper than touching.
     bool Penetrating(const ColliderRecord& a, const ColliderRecord& b);

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <limits>
 
-#include "core/SameBits.h"
 #include "host/physics/OverlapTests.h"
 #include "host/physics/RayTests.h"
 #include "host/physics/SceneImpl.h"
@@ -198,8 +197,8 @@ std::optional<PhysicsScene::Impl::Cast> PhysicsScene::Impl::PrepareCast(Vector3 
         !std::isfinite(origin.y) || !std::isfinite(origin.z)) {
         return std::nullopt;
     }
-    // An endless ray still needs an end to bound the search.
-    const float limit = std::fmin(maxDistance, 1e7f);
+    // An endless ray still needs an end to bound the search (maxDistance is a number here).
+    const float limit = maxDistance < 1e7f ? maxDistance : 1e7f;
     const Vector3 end = origin + d * limit;
     // Both ends are finite here.
     const Aabb reach{
@@ -283,62 +282,10 @@ bool PhysicsScene::RayHits(Vector3 origin, Vector3 direction, float maxDistance,
     return impl_->RaySearch(origin, direction, maxDistance, filter, false, found);
 }
 
-namespace {
-// A ray test is a function of the values it reads: the same bits in give the same answer out.
-bool Same(float a, float b) {
-    return SameBits(a, b);
-}
-bool Same(Vector3 a, Vector3 b) {
-    return SameBits(a, b);
-}
-bool Same(const RayFilter& a, const RayFilter& b) {
-    return a.layerMask == b.layerMask && a.hitTriggers == b.hitTriggers && a.ignore == b.ignore;
-}
-}  // namespace
-
-bool PhysicsScene::Impl::HintHolds(const RayHint& h, Vector3 origin, Vector3 direction,
-                                   float maxDistance, const RayFilter& filter) const {
-    // A yes from an unturned box: the search tried that box with the filter and RayBox on the
-    // cast and the box's centre and half extents, after the grid offered it for its box.
-    if (!h.exact || h.collider.index >= slots.size())
-        return false;
-    const Slot& slot = slots[h.collider.index];
-    if (slot.generation != h.collider.generation || !slot.live || !slot.record.enabled)
-        return false;
-    const QueryShape& q = query[h.collider.index];
-    const Aabb& box = grid.BoxOf(h.collider.index);
-    return q.kind == QueryShape::Box && q.unrotated && Same(origin, h.origin) &&
-           Same(direction, h.direction) && Same(maxDistance, h.maxDistance) &&
-           Same(filter, h.filter) && Same(q.centre, h.centre) &&
-           Same(q.halfExtents, h.halfExtents) && q.layerBit == h.layerBit &&
-           q.isTrigger == h.isTrigger && Same(box.min, h.boxMin) && Same(box.max, h.boxMax);
-}
-
-void PhysicsScene::Impl::TakeHint(RayHint& h, const ColliderRecord& answer, Vector3 origin,
-                                  Vector3 direction, float maxDistance,
-                                  const RayFilter& filter) const {
-    h.collider = IdOf(answer);
-    const QueryShape& q = query[answer.slot];
-    h.exact = q.kind == QueryShape::Box && q.unrotated;
-    if (!h.exact)
-        return;
-    h.origin = origin;
-    h.direction = direction;
-    h.maxDistance = maxDistance;
-    h.filter = filter;
-    h.centre = q.centre;
-    h.halfExtents = q.halfExtents;
-    h.layerBit = q.layerBit;
-    h.isTrigger = q.isTrigger;
-    const Aabb& box = grid.BoxOf(answer.slot);
-    h.boxMin = box.min;
-    h.boxMax = box.max;
-}
-
 bool PhysicsScene::Impl::HintedBoxHit(const RayHint& h, Vector3 origin, Vector3 direction,
                                       float maxDistance, const RayFilter& filter) {
-    // A cast that moved over the box that answered last (a cone carried along the track): the
-    // search would offer that box, and its hit ends a search for any hit.
+    // The cast (a cone standing, or carried along the track) over the box that answered last:
+    // the search would offer that box, and its hit ends a search for any hit.
     if (h.collider.index >= slots.size())
         return false;
     const Slot& slot = slots[h.collider.index];
@@ -351,7 +298,7 @@ bool PhysicsScene::Impl::HintedBoxHit(const RayHint& h, Vector3 origin, Vector3 
         return false;
     const auto cast = PrepareCast(origin, direction, maxDistance);
     return cast && Overlaps(grid.BoxOf(h.collider.index), cast->reach) &&
-           RayBox(origin - q.centre, cast->d, q.halfExtents, cast->limit);
+           RayHitsBox(origin - q.centre, cast->d, q.halfExtents, cast->limit);
 }
 
 bool PhysicsScene::RayHits(Vector3 origin, Vector3 direction, float maxDistance, RayFilter filter,
@@ -359,16 +306,12 @@ bool PhysicsScene::RayHits(Vector3 origin, Vector3 direction, float maxDistance,
     Impl& s = *impl_;
     // The grid's boxes as the search would see them.
     s.Flush();
-    if (s.HintHolds(hint, origin, direction, maxDistance, filter))
+    if (s.HintedBoxHit(hint, origin, direction, maxDistance, filter))
         return true;
-    if (s.HintedBoxHit(hint, origin, direction, maxDistance, filter)) {
-        s.TakeHint(hint, s.AtSlot(hint.collider.index), origin, direction, maxDistance, filter);
-        return true;
-    }
     Impl::RaySearchResult found;
     if (!s.RaySearch(origin, direction, maxDistance, filter, false, found))
         return false;
-    s.TakeHint(hint, *found.record, origin, direction, maxDistance, filter);
+    hint.collider = s.IdOf(*found.record);
     return true;
 }
 

@@ -475,6 +475,9 @@ TEST(RayCast, AKeptHintNeverChangesWhetherARayHits) {
          {3, 2, 0},
          &any,
          true},
+        {"from inside that box", [] {}, {3, 0.75f, 0}, &any, false},
+        {"above it again", [] {}, {3.25f, 2, 0}, &any, true},
+        {"past its side", [] {}, {3.75f, 2, 0}, &any, false},
     };
     RayHint hint;
     for (const Step& step : steps) {
