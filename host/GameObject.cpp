@@ -79,7 +79,7 @@ Component& GameObject::AttachComponent(std::unique_ptr<Component> component) {
     c.attachOrder_ = world_->NextOrder();
     components_.push_back(std::move(component));
     world_->index_.Add(c);
-    world_->TouchComponents(World::Walked(c));
+    world_->WalkAttached(c);
     if (live_ && !dead_ && activeInHierarchy()) {
         c.awoken_ = true;
         world_->Guard(c, "Awake", [&] { c.Awake(); });

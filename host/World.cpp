@@ -306,9 +306,9 @@ void World::DestroyComponentNow(Component& c) {
     }
     MarkDestroyed(c);
     routines_.StopAllOf(c);
-    const bool walked = Walked(c);
+    WalkDetach(c);
     std::erase_if(o.components_, [&](const auto& p) { return p.get() == &c; });
-    TouchComponents(walked);
+    TouchStructure();
 }
 
 void World::RunPendingDestroys() {
@@ -344,17 +344,10 @@ void World::RemoveDestroyedObjects() {
     if (!removalPending_)
         return;
     removalPending_ = false;
-    bool walked = false;
-    for (Scene* s : {active_.get(), &persistent_}) {
-        std::erase_if(s->objects_, [&walked](const auto& o) {
-            if (!o->dead_)
-                return false;
-            for (const auto& c : o->components_)
-                walked = walked || Walked(*c);
-            return true;
-        });
-    }
-    TouchComponents(walked);
+    WalkDetachDeadObjects();
+    for (Scene* s : {active_.get(), &persistent_})
+        std::erase_if(s->objects_, [](const auto& o) { return o->dead_; });
+    TouchStructure();
 }
 
 // --- Scene switching --------------------------------------------------------------------
@@ -424,29 +417,77 @@ bool World::Runs(const Component& c) {
     return o.live_ && !o.dead_ && o.activeInHierarchy();
 }
 
+void World::WalkAttached(Component& c) {
+    const Scene* scene = c.owner_->scene_;
+    // Components of a scene being built join when it opens (the lists are made afresh then).
+    if (!walkStale_ && Walked(c) && (scene == active_.get() || scene == &persistent_))
+        walkJoining_.push_back(&c);
+    TouchStructure();
+}
+
+void World::WalkDetach(Component& c) {
+    if (walkStale_ || !Walked(c))
+        return;
+    for (std::vector<Component*>* list : {&updateWalk_.all, &lateUpdateWalk_.all, &walkJoining_}) {
+        if (auto it = std::find(list->begin(), list->end(), &c); it != list->end())
+            list->erase(it);
+    }
+    WalkChanged();
+}
+
+void World::WalkDetachDeadObjects() {
+    if (walkStale_)
+        return;
+    // Also a component attached to an object after it was destroyed: whatever is on a dead
+    // object goes.
+    const auto dead = [](const Component* c) { return c->owner_->dead_; };
+    for (std::vector<Component*>* list : {&updateWalk_.all, &lateUpdateWalk_.all, &walkJoining_})
+        std::erase_if(*list, dead);
+    WalkChanged();
+}
+
+void World::RebuildWalk() {
+    walkStale_ = false;
+    walkJoining_.clear();
+    for (PhaseWalk* w : {&updateWalk_, &lateUpdateWalk_})
+        w->all.clear();
+    WalkChanged();
+    for (Scene* s : {active_.get(), &persistent_}) {
+        for (const auto& o : s->objects_) {
+            for (const auto& c : o->components_) {
+                if (c->indexType_->update)
+                    updateWalk_.all.push_back(c.get());
+                if (c->indexType_->lateUpdate)
+                    lateUpdateWalk_.all.push_back(c.get());
+            }
+        }
+    }
+}
+
 void World::RunUpdatePhase(bool late) {
     // The walk is over the components live when the phase began whose class has its own hook
     // for the phase: a hook may create objects or components (they have not started, so they
     // wait a frame) or move an object to the kept-across-loads scene (it is not visited twice,
     // and its neighbours are not skipped). Nothing is freed before the cleanup phase, so the
-    // pointers stay good. The lists are rebuilt only when objects or components came or went,
-    // so a steady frame neither allocates nor visits components that have nothing to do.
-    if (walkVersion_ != membershipVersion_) {
-        walkVersion_ = membershipVersion_;
-        for (PhaseWalk* w : {&updateWalk_, &lateUpdateWalk_}) {
-            w->all.clear();
-            w->runVersion = ~std::uint64_t{0};
-        }
-        for (Scene* s : {active_.get(), &persistent_}) {
-            for (const auto& o : s->objects_) {
-                for (const auto& c : o->components_) {
-                    if (c->indexType_->update)
-                        updateWalk_.all.push_back(c.get());
-                    if (c->indexType_->lateUpdate)
-                        lateUpdateWalk_.all.push_back(c.get());
-                }
+    // pointers stay good. The lists change only when objects or components came or went, so a
+    // steady frame neither allocates nor visits components that have nothing to do.
+    if (walkStale_) {
+        RebuildWalk();
+    } else if (!walkJoining_.empty()) {
+        // In the order they came; each goes after everything before it in walk order (objects
+        // in creation order, open scene first; components in their order on the object).
+        for (Component* c : walkJoining_) {
+            for (PhaseWalk* w : {&updateWalk_, &lateUpdateWalk_}) {
+                if (!(w == &updateWalk_ ? c->indexType_->update : c->indexType_->lateUpdate))
+                    continue;
+                const auto at = std::upper_bound(
+                    w->all.begin(), w->all.end(), c,
+                    [this](const Component* a, const Component* b) { return FoundBefore(*a, *b); });
+                w->all.insert(at, c);
             }
         }
+        walkJoining_.clear();
+        WalkChanged();
     }
     PhaseWalk& walk = late ? lateUpdateWalk_ : updateWalk_;
     const std::uint64_t version = RunVersion();

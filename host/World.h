@@ -243,16 +243,27 @@ private:
     friend class Transform;
 
     void TouchStructure() { ++structureVersion_; }
-    // The objects of the walked scenes, or the components of one of them, came or went (and
-    // so did the structure).
+    // The walked scenes' objects were put in another order or in another scene (a scene
+    // opened, an object kept across loads): the walk's lists are made afresh before the next
+    // phase (and so the structure changed).
     void TouchMembership() {
-        ++membershipVersion_;
+        walkStale_ = true;
         TouchStructure();
     }
     // Whether the update walk lists the component: its class has its own Update or LateUpdate.
     static bool Walked(const Component& c);
-    // A component came or goes: the walk's lists change only when they list it.
-    void TouchComponents(bool walked) { walked ? TouchMembership() : TouchStructure(); }
+    // A component was attached: the walk takes it into its lists before its next phase.
+    void WalkAttached(Component& c);
+    // A component is about to be freed with its object or alone: out of the walk's lists.
+    void WalkDetach(Component& c);
+    void WalkDetachDeadObjects();
+    // The walk's lists made from every object of the walked scenes, in walk order.
+    void RebuildWalk();
+    // A list changed: the places kept in `runnable` are found again.
+    void WalkChanged() {
+        updateWalk_.runVersion = ~std::uint64_t{0};
+        lateUpdateWalk_.runVersion = ~std::uint64_t{0};
+    }
     std::uint64_t NextOrder() { return ++nextOrder_; }
     bool Findable(const Component& c, bool includeInactive) const {
         const GameObject* o = c.owner_;
@@ -339,8 +350,13 @@ private:
     static bool Runs(const Component& c);
     PhaseWalk updateWalk_;
     PhaseWalk lateUpdateWalk_;
-    std::uint64_t walkVersion_ = ~std::uint64_t{0};  // the membershipVersion_ walked
-    std::uint64_t membershipVersion_ = 0;
+    // The lists are kept as components come and go: a component attached since the last phase
+    // waits in walkJoining_ (a phase under way never sees its list change; the newcomer has
+    // not started, so it would not run in it anyway) and goes in at its place in walk order
+    // when the next phase begins; one freed leaves the lists before its memory goes.
+    // walkStale_: the order itself changed, so the lists are made afresh.
+    std::vector<Component*> walkJoining_;
+    bool walkStale_ = true;
     std::uint64_t startsRun_ = 0;  // components started so far
     std::vector<PendingDestroy> pendingDestroys_;
     std::unique_ptr<PendingSwitch> pendingSwitch_;

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <map>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -238,5 +239,195 @@ TEST(FrameOrder, SwitchingComponentsDuringTheWalkSkipsAndResumesThemInOrder) {
         gLog.clear();
         w.Step(0.1f);
         EXPECT_EQ(gLog, c.third);
+    }
+}
+
+namespace {
+
+// Components of four kinds (each hook, both, neither) that log their hooks by number; some
+// change the world from inside their Update.
+std::vector<int> gUpdates, gLateUpdates;
+struct Churn {
+    int id = 0;
+    bool started = false;
+    std::function<void()> action;
+};
+struct UpdateOnly : ComponentOf<UpdateOnly>, Churn {
+    void Start() override { started = true; }
+    void Update() override {
+        gUpdates.push_back(id);
+        if (action)
+            std::exchange(action, nullptr)();
+    }
+};
+struct LateOnly : ComponentOf<LateOnly>, Churn {
+    void Start() override { started = true; }
+    void LateUpdate() override { gLateUpdates.push_back(id); }
+};
+struct Both : ComponentOf<Both>, Churn {
+    void Start() override { started = true; }
+    void Update() override {
+        gUpdates.push_back(id);
+        if (action)
+            std::exchange(action, nullptr)();
+    }
+    void LateUpdate() override { gLateUpdates.push_back(id); }
+};
+struct Neither : ComponentOf<Neither>, Churn {};
+
+Churn* AsChurn(Component* c) {
+    return dynamic_cast<Churn*>(c);
+}
+
+// Works out, after the start phase, which hooks the frame will call and in which order, from
+// the scenes as a fresh look at them sees them: objects in creation order, the open scene
+// first, components in their order on the object.
+struct Expect : WorldService {
+    std::vector<int> updates, lateUpdates;
+    void PhysicsPhase(World& w) override {
+        updates.clear();
+        lateUpdates.clear();
+        for (Scene* s : {&w.activeScene(), &w.persistentScene()}) {
+            for (const auto& o : s->objects()) {
+                if (!o->activeInHierarchy())
+                    continue;
+                for (Component* c : o->GetComponents<Component>()) {
+                    const Churn* churn = AsChurn(c);
+                    if (!churn || !churn->started || !c->enabled())
+                        continue;
+                    if (dynamic_cast<UpdateOnly*>(c) || dynamic_cast<Both*>(c))
+                        updates.push_back(churn->id);
+                    if (dynamic_cast<LateOnly*>(c) || dynamic_cast<Both*>(c))
+                        lateUpdates.push_back(churn->id);
+                }
+            }
+        }
+    }
+};
+
+}  // namespace
+
+// Objects and components come and go all the time in a level (cones, popups, effects), both
+// between frames and from inside the walk; the walk calls exactly the hooks a fresh look at
+// the scenes would, in the same order, frame after frame.
+TEST(FrameOrder, TheWalkCallsWhatAFreshLookWouldAsObjectsAndComponentsComeAndGo) {
+    World w;
+    auto& expect = w.AddService<Expect>();
+    std::mt19937 random(17);
+    int nextId = 0;
+    const auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    const auto addSome = [&](GameObject& o) {
+        Churn* made = nullptr;
+        switch (pick(4)) {
+            case 0:
+                made = &o.AddComponent<UpdateOnly>();
+                break;
+            case 1:
+                made = &o.AddComponent<LateOnly>();
+                break;
+            case 2:
+                made = &o.AddComponent<Both>();
+                break;
+            default:
+                made = &o.AddComponent<Neither>();
+                break;
+        }
+        made->id = nextId++;
+    };
+    // Any live object of either walked scene, or null when there is none.
+    const auto anyObject = [&]() -> GameObject* {
+        std::vector<GameObject*> all;
+        for (Scene* s : {&w.activeScene(), &w.persistentScene()}) {
+            for (const auto& o : s->objects()) {
+                if (!o->isDestroyPending())
+                    all.push_back(o.get());
+            }
+        }
+        return all.empty() ? nullptr
+                           : all[static_cast<std::size_t>(pick(static_cast<int>(all.size())))];
+    };
+    const auto change = [&] {
+        GameObject* o = anyObject();
+        switch (pick(12)) {
+            case 0:
+            case 1:
+            case 2:
+            case 3: {  // a new object, sometimes below an older one
+                GameObject& made = w.CreateObject("N", o && pick(2) ? &o->transform() : nullptr);
+                for (int n = 1 + pick(3); n > 0; --n)
+                    addSome(made);
+                break;
+            }
+            case 4:
+            case 5:  // a component on an older object: it goes among the others
+                if (o)
+                    addSome(*o);
+                break;
+            case 6:
+                if (o)
+                    w.Destroy(*o);
+                break;
+            case 7:
+                if (o) {
+                    const auto parts = o->GetComponents<Component>();
+                    if (!parts.empty())
+                        w.Destroy(
+                            *parts[static_cast<std::size_t>(pick(static_cast<int>(parts.size())))]);
+                }
+                break;
+            case 8:
+                if (o)
+                    o->SetActive(!o->activeSelf());
+                break;
+            case 9:
+                if (o && pick(3) == 0)
+                    w.DontDestroyOnLoad(*o);
+                break;
+            case 10:
+                if (o) {
+                    for (Component* c : o->GetComponents<Component>())
+                        c->SetEnabled(!c->enabled());
+                }
+                break;
+            default:
+                break;
+        }
+    };
+    for (int frame = 0; frame < 400; ++frame) {
+        SCOPED_TRACE("frame " + std::to_string(frame));
+        for (int n = pick(3); n > 0; --n)
+            change();
+        // From inside the walk: new objects and components, destroys (all deferred).
+        for (Scene* s : {&w.activeScene(), &w.persistentScene()}) {
+            for (const auto& o : s->objects()) {
+                for (Component* c : o->GetComponents<Component>()) {
+                    if (Churn* churn = AsChurn(c); churn && pick(8) == 0) {
+                        churn->action = [&] {
+                            for (int n = 1 + pick(2); n > 0; --n) {
+                                GameObject* target = anyObject();
+                                const int what = pick(6);
+                                if (what < 3 || !target)
+                                    addSome(w.CreateObject("M"));
+                                else if (what < 5)
+                                    addSome(*target);
+                                else
+                                    w.Destroy(*target);
+                            }
+                        };
+                    }
+                }
+            }
+        }
+        if (frame % 97 == 96) {
+            w.RequestSceneSwitch("Next", 1, [&](World& world, Scene& scene) {
+                for (int n = 0; n < 5; ++n)
+                    addSome(world.CreateDormantObject("S", scene));
+            });
+        }
+        gUpdates.clear();
+        gLateUpdates.clear();
+        w.Step(0.1f);
+        ASSERT_EQ(gUpdates, expect.updates);
+        ASSERT_EQ(gLateUpdates, expect.lateUpdates);
     }
 }
