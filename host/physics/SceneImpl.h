@@ -4,6 +4,8 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -195,7 +197,24 @@ struct PhysicsScene::Impl {
         float limit;
         Aabb reach;
     };
-    static std::optional<Cast> PrepareCast(Vector3 origin, Vector3 direction, float maxDistance);
+    // Inline: the ground check of every cone asks it every frame.
+    [[gnu::always_inline]] static std::optional<Cast> PrepareCast(Vector3 origin, Vector3 direction,
+                                                                  float maxDistance) {
+        // A unit direction (straight down, say) is its own normal: no square root or division.
+        const Vector3 d = direction.SqrMagnitude() == 1 ? direction : direction.Normalized();
+        if (d == Vector3::Zero() || !(maxDistance > 0) || !std::isfinite(origin.x) ||
+            !std::isfinite(origin.y) || !std::isfinite(origin.z)) {
+            return std::nullopt;
+        }
+        // An endless ray still needs an end to bound the search (maxDistance is a number here).
+        const float limit = maxDistance < 1e7f ? maxDistance : 1e7f;
+        const Vector3 end = origin + d * limit;
+        // Both ends are finite here.
+        const Aabb reach{
+            {std::min(origin.x, end.x), std::min(origin.y, end.y), std::min(origin.z, end.z)},
+            {std::max(origin.x, end.x), std::max(origin.y, end.y), std::max(origin.z, end.z)}};
+        return Cast{d, limit, reach};
+    }
     // Whether the cast hits the unturned box the hint names, as the search would find it.
     bool HintedBoxHit(const RayHint& hint, Vector3 origin, Vector3 direction, float maxDistance,
                       const RayFilter& filter);

@@ -188,25 +188,6 @@ void PhysicsScene::CollectTriggerEnters(std::vector<TriggerEnter>& enters) {
         enters.push_back(p.enter);
 }
 
-std::optional<PhysicsScene::Impl::Cast> PhysicsScene::Impl::PrepareCast(Vector3 origin,
-                                                                        Vector3 direction,
-                                                                        float maxDistance) {
-    // A unit direction (straight down, say) is its own normal: no square root or division.
-    const Vector3 d = direction.SqrMagnitude() == 1 ? direction : direction.Normalized();
-    if (d == Vector3::Zero() || !(maxDistance > 0) || !std::isfinite(origin.x) ||
-        !std::isfinite(origin.y) || !std::isfinite(origin.z)) {
-        return std::nullopt;
-    }
-    // An endless ray still needs an end to bound the search (maxDistance is a number here).
-    const float limit = maxDistance < 1e7f ? maxDistance : 1e7f;
-    const Vector3 end = origin + d * limit;
-    // Both ends are finite here.
-    const Aabb reach{
-        {std::min(origin.x, end.x), std::min(origin.y, end.y), std::min(origin.z, end.z)},
-        {std::max(origin.x, end.x), std::max(origin.y, end.y), std::max(origin.z, end.z)}};
-    return Cast{d, limit, reach};
-}
-
 bool PhysicsScene::Impl::RaySearch(Vector3 origin, Vector3 direction, float maxDistance,
                                    const RayFilter& filter, bool closest, RaySearchResult& out) {
     const auto cast = PrepareCast(origin, direction, maxDistance);
