@@ -114,20 +114,47 @@ void InterfaceLayout::CanvasesInDrawOrder(World& world, std::vector<Canvas*>& ro
     }
 }
 
-void InterfaceLayout::LayOutTree(GameObject& o, Vector2 size, Rect parentRect,
-                                 Vector2 parentPivot) {
+void InterfaceLayout::Make(World& world, const std::vector<Canvas*>& canvases, Plan& plan) {
+    plan.version = world.structureVersion();
+    plan.canvases.assign(canvases.begin(), canvases.end());
+    plan.nodes.clear();
+    plan.groups.clear();
+    plan.parts.clear();
+    for (Canvas* canvas : canvases) {
+        // Children's sizes settle before their parents' groups place them.
+        PostOrder(canvas->gameObject(), [&](GameObject& o) {
+            o.ForEachComponent<VerticalLayoutGroup>(
+                [&](VerticalLayoutGroup& g) { plan.groups.push_back(&g); });
+        });
+        CollectNodes(canvas->gameObject(), Plan::kNoParent, plan.nodes);
+        plan.parts.push_back({plan.nodes.size(), plan.groups.size()});
+    }
+}
+
+void InterfaceLayout::CollectNodes(GameObject& o, std::uint32_t parent,
+                                   std::vector<Plan::Node>& out) {
+    if (!o.activeSelf())
+        return;
+    const auto self = static_cast<std::uint32_t>(out.size());
+    out.push_back({&o, o.GetComponent<RectTransform>(), parent, o.GetComponent<Canvas>() != nullptr,
+                   Rect{}, Vector2{}});
+    for (Transform* child : o.transform().children())
+        CollectNodes(child->gameObject(), self, out);
+}
+
+void InterfaceLayout::Place(Plan::Node& node, const Plan::Node* parent, Vector2 size) {
     // Parents come before their children, and placing an element moves nothing above it, so
     // the rectangle and pivot point an element gets here are those CanvasRectOf would find for
     // it: each child starts from them instead of walking up to the canvas again.
-    if (!o.activeSelf())
-        return;
+    const Rect parentRect = parent ? parent->placedRect : Rect{0, 0, size.x, size.y};
+    const Vector2 parentPivot = parent ? parent->placedPivot : size * 0.5f;
     Rect rect = parentRect;
     Vector2 pivotPoint = parentPivot;
-    RectTransform* rt = o.GetComponent<RectTransform>();
-    if (o.GetComponent<Canvas>()) {
+    GameObject& o = *node.object;
+    if (node.canvas) {
         rect = Rect{0, 0, size.x, size.y};
         pivotPoint = size * 0.5f;
-    } else if (rt) {
+    } else if (RectTransform* rt = node.rect) {
         // Moves made by other code since the last layout become the anchored position.
         rt->anchoredPosition_ = rt->anchoredPosition();
         const Vector2 reference = rt->AnchorReferenceIn(parentRect, parentPivot);
@@ -142,42 +169,54 @@ void InterfaceLayout::LayOutTree(GameObject& o, Vector2 size, Rect parentRect,
         rect = rt->RectWithin(parentRect);
         pivotPoint = {rect.x + rt->pivot.x * rect.width, rect.y + rt->pivot.y * rect.height};
     }
-    for (Transform* child : o.transform().children())
-        LayOutTree(child->gameObject(), size, rect, pivotPoint);
+    node.placedRect = rect;
+    node.placedPivot = pivotPoint;
 }
 
-void InterfaceLayout::RebuildAll(World& world) {
+void InterfaceLayout::LayOut(World& world, std::vector<Canvas*>& canvases, Plan& plan) {
     const Vector2 screen = ScreenSizeOf(world);
-    std::vector<Canvas*> nestedList;
-    std::vector<Canvas*>& canvases = rebuilding_ ? nestedList : canvases_;
-    const bool outermost = !rebuilding_;
-    rebuilding_ = true;
-    struct Done {
-        bool& flag;
-        bool reset;
-        ~Done() {
-            if (reset)
-                flag = false;
-        }
-    } done{rebuilding_, outermost};
     CanvasesInDrawOrder(world, canvases);
-    for (Canvas* canvas : canvases) {
+    if (plan.version != world.structureVersion() || plan.canvases != canvases)
+        Make(world, canvases, plan);
+    std::size_t node = 0;
+    std::size_t group = 0;
+    for (std::size_t i = 0; i < canvases.size(); ++i) {
+        Canvas* canvas = canvases[i];
         const Vector2 size = canvas->Size(screen.x, screen.y);
         const float scale = canvas->ScaleFactor(screen.x, screen.y);
         Transform& root = canvas->transform();
         root.SetPosition({screen.x * 0.5f, screen.y * 0.5f, 0});
         root.SetRotation(Quaternion::Identity());
         root.SetLocalScale({scale, scale, scale});
-
-        // Children's sizes settle before their parents' groups place them.
-        PostOrder(canvas->gameObject(), [&](GameObject& o) {
-            o.ForEachComponent<VerticalLayoutGroup>([&](VerticalLayoutGroup& g) {
-                if (g.enabled())
-                    g.Layout(size);
-            });
-        });
-        LayOutTree(canvas->gameObject(), size, Rect{0, 0, size.x, size.y}, size * 0.5f);
+        for (const std::size_t end = plan.parts[i].groupsEnd; group < end; ++group) {
+            VerticalLayoutGroup& g = *plan.groups[group];
+            if (g.enabled())
+                g.Layout(size);
+        }
+        for (const std::size_t end = plan.parts[i].nodesEnd; node < end; ++node) {
+            Plan::Node& n = plan.nodes[node];
+            Place(n, n.parent == Plan::kNoParent ? nullptr : &plan.nodes[n.parent], size);
+        }
     }
+}
+
+void InterfaceLayout::RebuildAll(World& world) {
+    if (rebuilding_) {
+        RebuildAllAfresh(world);
+        return;
+    }
+    rebuilding_ = true;
+    struct Done {
+        bool& flag;
+        ~Done() { flag = false; }
+    } done{rebuilding_};
+    LayOut(world, canvases_, plan_);
+}
+
+void InterfaceLayout::RebuildAllAfresh(World& world) {
+    std::vector<Canvas*> canvases;
+    Plan plan;
+    LayOut(world, canvases, plan);
 }
 
 void InterfaceLayout::ForceRebuildLayoutImmediate(RectTransform& element) {

@@ -14,6 +14,7 @@
 // does not steer with it); once the finger has moved kDragThreshold pixels the press becomes a
 // drag of the list (the element pressed gets no click) and the content follows the finger.
 
+#include <cstdint>
 #include <vector>
 
 #include "core/Rect.h"
@@ -28,6 +29,7 @@ class Canvas;
 class InputService;
 class RectTransform;
 class ScrollRect;
+class VerticalLayoutGroup;
 
 class InterfaceLayout final : public WorldService, public PointerRaycaster {
 public:
@@ -40,6 +42,9 @@ public:
     // Lays out the whole interface now, so that rectangles and element positions read in this
     // frame are current.
     void RebuildAll(World& world);
+    // The same from a first look at the scene, keeping nothing from an earlier layout (a
+    // layout inside a layout, and tests comparing a kept layout with it).
+    static void RebuildAllAfresh(World& world);
     // The same, called from a component: lays out the interface of the element's world.
     static void ForceRebuildLayoutImmediate(RectTransform& element);
 
@@ -56,15 +61,46 @@ private:
     Vector2 dragTravel_;
     bool dragging_ = false;
 
-    // Places the elements of an active tree below a canvas of `size`, the object's parent
-    // having `parentRect` and `parentPivot` (canvas units).
-    static void LayOutTree(GameObject& o, Vector2 size, Rect parentRect, Vector2 parentPivot);
+    // What a layout visits, found by walking the canvases' trees: kept while the world's
+    // structure (objects, components, activity, parents) and the canvases stay the same, so
+    // that a frame lays out the elements without walking the trees and asking every object for
+    // its components.
+    struct Plan {
+        std::uint64_t version = ~std::uint64_t{0};  // the world's structure version
+        std::vector<Canvas*> canvases;              // root canvases, in drawing order
+        // The objects of the active trees below the canvases, parents before children; each
+        // gets the rectangle and pivot point (canvas units) that its children are placed in.
+        struct Node {
+            GameObject* object;
+            RectTransform* rect;   // null: the object takes its parent's rectangle
+            std::uint32_t parent;  // place in `nodes`; kNoParent for a root canvas
+            bool canvas;
+            Rect placedRect;
+            Vector2 placedPivot;
+        };
+        static constexpr std::uint32_t kNoParent = ~std::uint32_t{0};
+        std::vector<Node> nodes;
+        // The layout groups of the active trees, children's before their parents'.
+        std::vector<VerticalLayoutGroup*> groups;
+        // Per canvas, where its nodes and groups end.
+        struct Part {
+            std::size_t nodesEnd;
+            std::size_t groupsEnd;
+        };
+        std::vector<Part> parts;
+    };
+    static void Make(World& world, const std::vector<Canvas*>& canvases, Plan& plan);
+    static void CollectNodes(GameObject& o, std::uint32_t parent, std::vector<Plan::Node>& out);
+    static void LayOut(World& world, std::vector<Canvas*>& canvases, Plan& plan);
+    // Places one element (or passes its parent's rectangle on) as a walk of the tree would.
+    static void Place(Plan::Node& node, const Plan::Node* parent, Vector2 size);
     // Root canvases of active objects, bottom first in drawing order, into `out`.
     static void CanvasesInDrawOrder(World& world, std::vector<Canvas*>& out);
 
     // Kept from frame to frame, so that a steady frame's layout allocates nothing.
     std::vector<Canvas*> canvases_;
-    bool rebuilding_ = false;  // a layout inside a layout uses a list of its own
+    Plan plan_;
+    bool rebuilding_ = false;  // a layout inside a layout looks afresh
 };
 
 }  // namespace Vintrel::Host

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <functional>
 #include <vector>
 
 #include "host/World.h"
+#include "host/input/InputService.h"
 #include "host/ui/Canvas.h"
 #include "host/ui/InterfaceLayout.h"
 #include "host/ui/RectTransform.h"
@@ -16,7 +19,7 @@ using namespace Vintrel::Host;
 
 namespace {
 
-struct ListFixture : ::testing::Test {
+struct ListScene {
     World world;
     GameObject& canvas = world.CreateObject("Canvas");
     GameObject& view = world.CreateObject("View", &canvas.transform());
@@ -24,7 +27,7 @@ struct ListFixture : ::testing::Test {
     RectTransform& contentRect = content.AddComponent<RectTransform>();
     VerticalLayoutGroup& group = content.AddComponent<VerticalLayoutGroup>();
 
-    ListFixture() {
+    ListScene() {
         AddUiServices(world);
         canvas.AddComponent<Canvas>();
         auto& v = view.AddComponent<RectTransform>();
@@ -46,6 +49,7 @@ struct ListFixture : ::testing::Test {
         return rt;
     }
 };
+struct ListFixture : ::testing::Test, ListScene {};
 
 TEST_F(ListFixture, AForcedRebuildPlacesRowsTopToBottomInChildOrder) {
     RectTransform& a = Row("A", 100);
@@ -138,5 +142,119 @@ TEST(Layout, EveryElementOfADeepTreeStandsAtItsRectanglesPivotPoint) {
         const Vector3 at = rt->transform().position();
         EXPECT_NEAR(at.x, r.x + rt->pivot.x * r.width, 1e-3) << rt->gameObject().name();
         EXPECT_NEAR(at.y, r.y + rt->pivot.y * r.height, 1e-3) << rt->gameObject().name();
+    }
+}
+
+namespace {
+
+// What a layout leaves in every element (bits, so that -0 and 0 differ).
+std::vector<float> Placed(World& w) {
+    std::vector<float> out;
+    for (RectTransform* rt : w.FindObjectsOfType<RectTransform>(true)) {
+        const Vector3 local = rt->transform().localPosition();
+        const Vector2 anchored = rt->anchoredPosition();
+        const Rect r = rt->GetCanvasRect(1080, 1920);
+        for (float f : {local.x, local.y, local.z, anchored.x, anchored.y, rt->sizeDelta.x,
+                        rt->sizeDelta.y, r.x, r.y, r.width, r.height})
+            out.push_back(f);
+    }
+    return out;
+}
+
+bool SameFloats(const std::vector<float>& a, const std::vector<float>& b) {
+    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(float)) == 0;
+}
+
+}  // namespace
+
+// The late phase lays out from what it kept of the trees while their structure stays; whatever
+// changes between frames, it leaves every element where a first look at the scene would.
+TEST(Layout, AKeptLayoutPlacesWhatAFreshLookAtTheSceneWould) {
+    struct Case {
+        const char* what;
+        std::function<void(ListScene&)> change;
+    };
+    const std::vector<Case> cases = {
+        {"nothing", [](ListScene&) {}},
+        {"a parent's size",
+         [](ListScene& f) {
+             f.view.GetComponent<RectTransform>()->sizeDelta = {400, 900};
+         }},
+        {"a parent's anchors",
+         [](ListScene& f) {
+             f.view.GetComponent<RectTransform>()->anchorMin = {0, 0};
+         }},
+        {"a parent's pivot",
+         [](ListScene& f) {
+             f.view.GetComponent<RectTransform>()->pivot = {0, 1};
+         }},
+        {"a row moved by other code",
+         [](ListScene& f) {
+             f.content.transform().GetChild(0).SetLocalPosition({3, -70, 0});
+         }},
+        {"a parent moved by other code",
+         [](ListScene& f) {
+             f.view.transform().SetLocalPosition({-40, 25, 0});
+         }},
+        {"an anchored position set",
+         [](ListScene& f) {
+             f.view.GetComponent<RectTransform>()->SetAnchoredPosition({15, -5});
+         }},
+        {"a new row", [](ListScene& f) { f.Row("New", 30); }},
+        {"a row switched off",
+         [](ListScene& f) { f.content.transform().GetChild(1).gameObject().SetActive(false); }},
+        {"a row destroyed",
+         [](ListScene& f) { f.world.Destroy(f.content.transform().GetChild(0).gameObject()); }},
+        {"a row moved under the view",
+         [](ListScene& f) {
+             f.content.transform().GetChild(2).SetParent(&f.view.transform(), false);
+         }},
+        {"the group switched off", [](ListScene& f) { f.group.SetEnabled(false); }},
+        {"the rows reordered",
+         [](ListScene& f) { f.content.transform().GetChild(2).SetSiblingIndex(0); }},
+        {"the screen's size",
+         [](ListScene& f) { f.world.FindService<InputService>()->SetScreenSize(1440, 2560); }},
+        {"the canvases' drawing order",
+         [](ListScene& f) { f.canvas.GetComponent<Canvas>()->sortOrder = 2; }},
+        {"a third canvas drawn under the others",
+         [](ListScene& f) {
+             GameObject& other = f.world.CreateObject("Other");
+             other.AddComponent<Canvas>().sortOrder = -1;
+             auto& rt =
+                 f.world.CreateObject("Badge", &other.transform()).AddComponent<RectTransform>();
+             rt.anchorMin = rt.anchorMax = {1, 1};
+             rt.SetAnchoredPosition({-20, -20});
+         }},
+        {"the canvas's reference resolution",
+         [](ListScene& f) {
+             f.canvas.GetComponent<Canvas>()->referenceResolution = {720, 1280};
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ListScene f;
+        for (const char* name : {"A", "B", "C", "D"})
+            f.Row(name, 40);
+        // A canvas of another size, drawn over the first.
+        GameObject& over = f.world.CreateObject("Over");
+        auto& overCanvas = over.AddComponent<Canvas>();
+        overCanvas.referenceResolution = {720, 1280};
+        overCanvas.sortOrder = 1;
+        auto& badge =
+            f.world.CreateObject("Badge", &over.transform()).AddComponent<RectTransform>();
+        badge.anchorMin = badge.anchorMax = {1, 1};
+        badge.SetAnchoredPosition({-20, -20});
+        for (int i = 0; i < 3; ++i)
+            f.world.Step(1.0f / 60);
+        c.change(f);
+        for (int i = 0; i < 2; ++i) {
+            f.world.Step(1.0f / 60);
+            // Laid out again where a fresh look follows (the frame's cleanup may have destroyed
+            // a row since its late phase).
+            f.world.FindService<InterfaceLayout>()->RebuildAll(f.world);
+            const std::vector<float> kept = Placed(f.world);
+            InterfaceLayout::RebuildAllAfresh(f.world);
+            EXPECT_TRUE(SameFloats(kept, Placed(f.world))) << "frame " << i;
+        }
     }
 }
