@@ -215,28 +215,10 @@ void PhysicsService::SetFixedDeltaTime(float seconds) {
     fixedDeltaTime_ = seconds;
 }
 
-Physics::RayFilter PhysicsService::FilterOf(std::uint32_t layerMask, QueryTriggers triggers,
-                                            const Collider* ignore) const {
-    Physics::RayFilter filter;
-    if (ignore)
-        filter.ignore = ignore->physicsId();
-    filter.layerMask = layerMask;
-    filter.hitTriggers = triggers == QueryTriggers::Collide ||
-                         (triggers == QueryTriggers::UseGlobal && queriesHitTriggers);
-    return filter;
-}
-
 bool PhysicsService::RaycastHits(Vector3 origin, Vector3 direction, float maxDistance,
                                  std::uint32_t layerMask, QueryTriggers triggers,
                                  const Collider* ignore) {
     return scene_.RayHits(origin, direction, maxDistance, FilterOf(layerMask, triggers, ignore));
-}
-
-bool PhysicsService::RaycastHits(Vector3 origin, Vector3 direction, float maxDistance,
-                                 std::uint32_t layerMask, QueryTriggers triggers,
-                                 const Collider* ignore, Physics::RayHint& hint) {
-    return scene_.RayHits(origin, direction, maxDistance, FilterOf(layerMask, triggers, ignore),
-                          hint);
 }
 
 std::optional<RaycastHit> PhysicsService::Raycast(Vector3 origin, Vector3 direction,

@@ -42,9 +42,12 @@ public:
                      QueryTriggers triggers = QueryTriggers::UseGlobal,
                      const Collider* ignore = nullptr);
     // The same for a caller that asks every frame and keeps `hint` between the casts (see
-    // Physics::PhysicsScene::RayHits).
+    // Physics::PhysicsScene::RayHits). Inline: every cone asks it every frame.
     bool RaycastHits(Vector3 origin, Vector3 direction, float maxDistance, std::uint32_t layerMask,
-                     QueryTriggers triggers, const Collider* ignore, Physics::RayHint& hint);
+                     QueryTriggers triggers, const Collider* ignore, Physics::RayHint& hint) {
+        return scene_.RayHits(origin, direction, maxDistance, FilterOf(layerMask, triggers, ignore),
+                              hint);
+    }
 
     // What a cast that does not say hits triggers: true, as a scene starts.
     bool queriesHitTriggers = true;
@@ -71,7 +74,15 @@ public:
 
 private:
     Physics::RayFilter FilterOf(std::uint32_t layerMask, QueryTriggers triggers,
-                                const Collider* ignore) const;
+                                const Collider* ignore) const {
+        Physics::RayFilter filter;
+        if (ignore)
+            filter.ignore = ignore->physicsId();
+        filter.layerMask = layerMask;
+        filter.hitTriggers = triggers == QueryTriggers::Collide ||
+                             (triggers == QueryTriggers::UseGlobal && queriesHitTriggers);
+        return filter;
+    }
     Collider* Lookup(Physics::ColliderId id) const;
 
     Physics::PhysicsScene scene_;

@@ -263,8 +263,8 @@ bool PhysicsScene::RayHits(Vector3 origin, Vector3 direction, float maxDistance,
     return impl_->RaySearch(origin, direction, maxDistance, filter, false, found);
 }
 
-bool PhysicsScene::Impl::HintedBoxHit(const RayHint& h, Vector3 origin, Vector3 direction,
-                                      float maxDistance, const RayFilter& filter) {
+inline bool PhysicsScene::Impl::HintedBoxHit(const RayHint& h, Vector3 origin, Vector3 direction,
+                                             float maxDistance, const RayFilter& filter) {
     // The cast (a cone standing, or carried along the track) over the box that answered last:
     // the search would offer that box, and its hit ends a search for any hit.
     if (h.collider.index >= slots.size())
@@ -285,8 +285,10 @@ bool PhysicsScene::Impl::HintedBoxHit(const RayHint& h, Vector3 origin, Vector3 
 bool PhysicsScene::RayHits(Vector3 origin, Vector3 direction, float maxDistance, RayFilter filter,
                            RayHint& hint) {
     Impl& s = *impl_;
-    // The grid's boxes as the search would see them.
-    s.Flush();
+    // The grid's boxes as the search would see them (between physics phases nothing has
+    // moved: the cones look for ground during the update, after the last pass flushed).
+    if (!s.dirty.empty())
+        s.Flush();
     if (s.HintedBoxHit(hint, origin, direction, maxDistance, filter))
         return true;
     Impl::RaySearchResult found;
