@@ -54,6 +54,7 @@ ColliderId PhysicsScene::AddCollider(const ColliderDesc& desc) {
         impl_->dirty.reserve(impl_->slots.size());
         impl_->guests.reserve(impl_->slots.size());
         impl_->changed.reserve(impl_->slots.size());
+        impl_->simulatedSlots.reserve(impl_->slots.size());
     }
     Impl::Slot& slot = impl_->slots[index];
     ++slot.generation;
@@ -74,8 +75,7 @@ ColliderId PhysicsScene::AddCollider(const ColliderDesc& desc) {
 
 void PhysicsScene::RemoveCollider(ColliderId id) {
     ColliderRecord& record = impl_->Get(id);
-    if (record.IsLiveSimulated())
-        --impl_->simulatedCount;
+    impl_->CountSimulated(record.IsLiveSimulated(), false, record);
     if (record.enabled)
         impl_->Withdraw(record);
     impl_->ForgetOverlaps(record.serial);

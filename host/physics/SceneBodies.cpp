@@ -200,7 +200,7 @@ void PhysicsScene::Step(float dt) {
             return std::nullopt;
         return force;
     };
-    if (s.simulatedCount == 0) {
+    if (s.simulatedSlots.empty()) {
         // Nothing to integrate; kinematic bodies and plain colliders sit where they were put.
         for (ColliderId id : s.forced)
             takeForce(id);
@@ -237,10 +237,8 @@ void PhysicsScene::Step(float dt) {
     // to date at the next step, the grid needs telling.
     s.drowsyCount = 0;
     s.anyBodyBounds = false;
-    for (std::uint32_t i = 0; i < s.slots.size(); ++i) {
-        ColliderRecord* record = s.slots[i].get();
-        if (!record || !record->IsLiveSimulated())
-            continue;
+    for (const std::uint32_t i : s.simulatedSlots) {
+        ColliderRecord* record = &s.slots[i].record;
         // Where the grid has it until the next flush; the flush adds where it moved to.
         s.HoldBodyBox(s.grid.BoxOf(i));
         const btRigidBody* rigid = record->Rigid();

@@ -180,7 +180,10 @@ struct PhysicsScene::Impl {
         return slots[id.index].get();
     }
     Aabb BoxOf(const ColliderRecord& record) const;
-    void CountSimulated(bool before, const ColliderRecord& record);
+    void CountSimulated(bool before, const ColliderRecord& record) {
+        CountSimulated(before, record.IsLiveSimulated(), record);
+    }
+    void CountSimulated(bool before, bool after, const ColliderRecord& record);
 
     // The ray casts: the closest hit, or (closest false) the first one met.
     struct RaySearchResult {
@@ -245,7 +248,9 @@ struct PhysicsScene::Impl {
     std::uint32_t nextSerial = 1;
     Vector3 gravity{0, -9.81f, 0};
     bool stepsSkipped = false;
-    std::size_t simulatedCount = 0;  // enabled simulated bodies; Step does nothing without one
+    // The slots of the enabled simulated bodies, in order: Step does nothing without one, and
+    // what it does it does for these alone, as a walk of every slot would.
+    std::vector<std::uint32_t> simulatedSlots;
     std::vector<ColliderId> forced;  // bodies with a force waiting for the next step
     std::vector<ColliderId> guests;
     std::uint64_t stepCount = 0;

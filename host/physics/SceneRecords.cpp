@@ -136,10 +136,10 @@ void PhysicsScene::Impl::BulletRemove(ColliderRecord& record) {
 
 void PhysicsScene::Impl::InviteGuests(float dt) {
     ++stepCount;
-    for (std::uint32_t i = 0; i < slots.size(); ++i) {
-        ColliderRecord* body = slots[i].get();
+    for (const std::uint32_t i : simulatedSlots) {
+        ColliderRecord* body = &slots[i].record;
         // A sleeping body moves nowhere; what disturbs it wakes it before this is asked.
-        if (!body || !body->IsLiveSimulated() || !body->object->isActive())
+        if (!body->object->isActive())
             continue;
         const float reach =
             FromBt(body->Rigid()->getLinearVelocity()).Magnitude() * dt + kGuestReach;
@@ -379,12 +379,14 @@ void PhysicsScene::Impl::FlushBullet() {
     bulletDirty.clear();
 }
 
-void PhysicsScene::Impl::CountSimulated(bool before, const ColliderRecord& record) {
-    const bool after = record.IsLiveSimulated();
-    if (after && !before)
-        ++simulatedCount;
-    if (before && !after)
-        --simulatedCount;
+void PhysicsScene::Impl::CountSimulated(bool before, bool after, const ColliderRecord& record) {
+    if (before == after)
+        return;
+    const auto at = std::lower_bound(simulatedSlots.begin(), simulatedSlots.end(), record.slot);
+    if (after)
+        simulatedSlots.insert(at, record.slot);
+    else
+        simulatedSlots.erase(at);
 }
 
 }  // namespace Vintrel::Host::Physics

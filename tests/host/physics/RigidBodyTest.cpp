@@ -318,3 +318,75 @@ TEST_F(RigidBodies, ABodyAsleepOnAnotherFallsWhenThatOneGoes) {
     Steps(30);
     EXPECT_LT(scene.GetPose(above).position.y, 1.0f);
 }
+
+TEST_F(RigidBodies, TheStepMovesTheEnabledSimulatedBodiesWhateverTheirHistory) {
+    // Bodies in the air that came to be simulated or not in every way there is: each one that
+    // is simulated and enabled falls, and nothing else moves.
+    struct Case {
+        const char* history;
+        bool falls;
+        void (*change)(PhysicsScene&, ColliderId&);
+    };
+    const Case cases[] = {
+        {"simulated from the start", true, [](PhysicsScene&, ColliderId&) {}},
+        {"kinematic", false, [](PhysicsScene& s, ColliderId& id) { s.SetKinematic(id, true); }},
+        {"disabled", false, [](PhysicsScene& s, ColliderId& id) { s.SetEnabled(id, false); }},
+        {"disabled and enabled again", true,
+         [](PhysicsScene& s, ColliderId& id) {
+             s.SetEnabled(id, false);
+             s.SetEnabled(id, true);
+         }},
+        {"kinematic and simulated again", true,
+         [](PhysicsScene& s, ColliderId& id) {
+             s.SetKinematic(id, true);
+             s.SetKinematic(id, false);
+         }},
+        {"kinematic while disabled, then enabled", false,
+         [](PhysicsScene& s, ColliderId& id) {
+             s.SetEnabled(id, false);
+             s.SetKinematic(id, true);
+             s.SetEnabled(id, true);
+         }},
+        {"body removed", false, [](PhysicsScene& s, ColliderId& id) { s.RemoveBody(id); }},
+        {"body removed and added again", true,
+         [](PhysicsScene& s, ColliderId& id) {
+             s.RemoveBody(id);
+             s.AddBody(id, {});
+         }},
+        {"removed, its slot taken by a plain collider", false,
+         [](PhysicsScene& s, ColliderId& id) {
+             const Pose pose = s.GetPose(id);
+             s.RemoveCollider(id);
+             ColliderDesc plain;
+             plain.pose = pose;
+             id = s.AddCollider(plain);
+         }},
+        {"removed, its slot taken by a new body", true,
+         [](PhysicsScene& s, ColliderId& id) {
+             const Pose pose = s.GetPose(id);
+             s.RemoveCollider(id);
+             ColliderDesc body;
+             body.pose = pose;
+             body.body = BodyDesc{};
+             id = s.AddCollider(body);
+         }},
+    };
+    std::vector<ColliderId> ids;
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+        ids.push_back(Body({3.0f * static_cast<float>(i), 10, 0}, {}));
+    Steps(2);
+    std::vector<Vector3> before;
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        cases[i].change(scene, ids[i]);
+        before.push_back(scene.GetPose(ids[i]).position);
+    }
+    Steps(10);
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Vector3 now = scene.GetPose(ids[i]).position;
+        if (cases[i].falls) {
+            EXPECT_LT(now.y, before[i].y - 0.1f) << cases[i].history;
+        } else {
+            EXPECT_EQ(now, before[i]) << cases[i].history;
+        }
+    }
+}
