@@ -152,25 +152,33 @@ std::uint32_t PhysicsScene::GetLayer(ColliderId id) const {
 }
 
 void PhysicsScene::SetPose(ColliderId id, const Pose& pose) {
-    ColliderRecord& record = impl_->Get(id);
+    Impl& s = *impl_;
+    ColliderRecord& record = s.Get(id);
     CheckPose(pose);
     const bool rescaled = !(pose.scale == record.pose.scale);
     const bool solid = record.enabled && !record.isTrigger;
     if (solid)
-        impl_->Disturb(record);  // where it leaves
-    record.pose = pose;
-    if (rescaled) {
-        record.scaled = ScaleShape(record.shape, pose.scale);
-        if (record.bulletShape->UpdateInPlace(record.scaled)) {
-            impl_->ApplyMass(record);
-        } else {
-            impl_->ReplaceShape(record);
+        s.Disturb(record);  // where it leaves
+    if (!rescaled && !record.inBullet && s.KeepsAxes(record, pose.rotation)) {
+        // Moved, as most poses are, by a collider Bullet does not hold: only the origin of the
+        // frame and the centre of the query entry change (what ApplyPose does then).
+        record.pose = pose;
+        s.MoveOrigin(record);
+    } else {
+        record.pose = pose;
+        if (rescaled) {
+            record.scaled = ScaleShape(record.shape, pose.scale);
+            if (record.bulletShape->UpdateInPlace(record.scaled)) {
+                s.ApplyMass(record);
+            } else {
+                s.ReplaceShape(record);
+            }
         }
+        s.ApplyPose(record, !rescaled);
     }
-    impl_->ApplyPose(record, !rescaled);
-    impl_->MarkDirty(record, id);
+    s.MarkDirty(record, id);
     if (solid)
-        impl_->Disturb(record);  // and where it comes to
+        s.Disturb(record);  // and where it comes to
 }
 
 Pose PhysicsScene::GetPose(ColliderId id) const {

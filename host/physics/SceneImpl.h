@@ -105,6 +105,10 @@ struct QueryShape {
 btDefaultCollisionConstructionInfo CollisionPools();
 
 struct PhysicsScene::Impl {
+    // How far around a simulated body (beyond its reach in one step) guests are invited, and
+    // around a solid collider that moves resting bodies are woken.
+    static constexpr float kGuestReach = 0.5f;
+
     Impl();
     ~Impl();
 
@@ -139,10 +143,26 @@ struct PhysicsScene::Impl {
     void ReplaceShape(ColliderRecord& record);
     // movedOnly: nothing but the pose changed since the last call.
     void ApplyPose(ColliderRecord& record, bool movedOnly = false);
+    // Whether the frame's axes and the centre's offset, made from the pose, hold for a pose
+    // of this rotation.
+    bool KeepsAxes(const ColliderRecord& record, const Quaternion& rotation) const {
+        return record.frameFromPose && rotation == record.frameRotation &&
+               record.scaled.center == record.frameCentre;
+    }
+    // The frame's origin at the pose's position, the axes kept; the query entry keeps all but
+    // its centre.
+    void MoveOrigin(ColliderRecord& record) {
+        record.frame.setOrigin(ToBt(record.pose.position + record.centreOffset));
+        query[record.slot].centre = FromBt(record.frame.getOrigin());
+    }
+    // The frame made from the pose (its axes too, unless kept) and the query entry from it.
+    void SetFrame(ColliderRecord& record, bool keepAxes);
     void ApplyFlags(ColliderRecord& record);
     void ApplyMass(ColliderRecord& record);
     void ApplyGravity(ColliderRecord& record);
-    void MarkDirty(ColliderRecord& record, ColliderId id) {
+    // Inline, as the rest of the calls of a frame's moves (a few instructions each, where a
+    // call would cost as much).
+    [[gnu::always_inline]] void MarkDirty(ColliderRecord& record, ColliderId id) {
         MarkChanged(record);
         if (record.dirty)
             return;
@@ -150,7 +170,7 @@ struct PhysicsScene::Impl {
         dirty.push_back(id);
     }
     // For the trigger pass: the collider's pose, shape, trigger flag or presence changed.
-    void MarkChanged(ColliderRecord& record) {
+    [[gnu::always_inline]] void MarkChanged(ColliderRecord& record) {
         if (record.changed)
             return;
         record.changed = true;
@@ -158,13 +178,21 @@ struct PhysicsScene::Impl {
     }
     // A solid collider appears, moves, changes or goes where it now stands: the bodies resting
     // near it wake, as Bullet wakes them only for a moving body it already touches.
-    void Disturb(const ColliderRecord& record) {
+    [[gnu::always_inline]] void Disturb(const ColliderRecord& record) {
         // Only a body that rests (asleep, or still long enough to fall asleep in the next
         // step) needs waking.
-        if (drowsyCount > 0)
-            DisturbNear(record);
+        if (drowsyCount == 0 || !anyBodyBounds)
+            return;
+        // Resting bodies stand where the grid has them, within the margin.
+        Aabb box = BoxOf(record);
+        box.min -= Vector3{kGuestReach, kGuestReach, kGuestReach};
+        box.max += Vector3{kGuestReach, kGuestReach, kGuestReach};
+        // Far from every body the grid holds, there is none to wake.
+        if (Overlaps(box, bodyBounds))
+            WakeNear(record, box);
     }
-    void DisturbNear(const ColliderRecord& record);
+    // Wakes the simulated bodies other than `record` the grid holds within `box`.
+    void WakeNear(const ColliderRecord& record, const Aabb& box);
     // Brings the record's entry in `query` up to date; after any change of its frame, shape,
     // layer or trigger flag.
     void SyncQuery(const ColliderRecord& record);
@@ -179,7 +207,16 @@ struct PhysicsScene::Impl {
             return nullptr;
         return slots[id.index].get();
     }
-    Aabb BoxOf(const ColliderRecord& record) const;
+    // The box the grid keeps for the record: most colliders are boxes along the world's axes.
+    Aabb BoxOf(const ColliderRecord& record) const {
+        const auto* box = std::get_if<ScaledBox>(&record.scaled.kind);
+        if (box && query[record.slot].unrotated) {
+            const Vector3 centre = FromBt(record.frame.getOrigin());
+            return {centre - box->halfExtents, centre + box->halfExtents};
+        }
+        return BoxOfShape(record);
+    }
+    Aabb BoxOfShape(const ColliderRecord& record) const;
     void CountSimulated(bool before, const ColliderRecord& record) {
         CountSimulated(before, record.IsLiveSimulated(), record);
     }

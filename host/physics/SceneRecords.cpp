@@ -14,9 +14,7 @@ namespace {
 // In Bullet's broadphase guests pair only with simulated bodies, never with each other.
 constexpr int kSimulatedGroup = btBroadphaseProxy::DefaultFilter;
 constexpr int kGuestGroup = btBroadphaseProxy::StaticFilter;
-// How far around a simulated body (beyond its reach in one step) guests are invited, and
-// how many steps a guest stays after nothing simulated came near it.
-constexpr float kGuestReach = 0.5f;
+// How many steps a guest stays after nothing simulated came near it.
 constexpr std::uint64_t kGuestSteps = 30;
 // Resistance to rolling and spinning of spheres and capsules, against the default friction
 // of 0.5.
@@ -187,7 +185,7 @@ void PhysicsScene::Impl::SyncQuery(const ColliderRecord& record) {
     }
 }
 
-Aabb PhysicsScene::Impl::BoxOf(const ColliderRecord& record) const {
+Aabb PhysicsScene::Impl::BoxOfShape(const ColliderRecord& record) const {
     const btVector3 centre = record.frame.getOrigin();
     if (const auto* box = std::get_if<ScaledBox>(&record.scaled.kind)) {
         if (query[record.slot].unrotated)
@@ -238,22 +236,11 @@ void PhysicsScene::Impl::ReplaceShape(ColliderRecord& record) {
 }
 
 void PhysicsScene::Impl::ApplyPose(ColliderRecord& record, bool movedOnly) {
-    const bool keepAxes = record.frameFromPose && record.pose.rotation == record.frameRotation &&
-                          record.scaled.center == record.frameCentre;
-    if (!keepAxes) {
-        const Quaternion rotation = record.pose.rotation.Normalized();
-        record.frame.setRotation(ToBt(rotation));
-        record.centreOffset = rotation * record.scaled.center;
-        record.frameRotation = record.pose.rotation;
-        record.frameCentre = record.scaled.center;
-        record.frameFromPose = true;
-    }
-    record.frame.setOrigin(ToBt(record.pose.position + record.centreOffset));
+    const bool keepAxes = KeepsAxes(record, record.pose.rotation);
     if (keepAxes && movedOnly) {
-        // The query entry keeps all but its centre.
-        query[record.slot].centre = FromBt(record.frame.getOrigin());
+        MoveOrigin(record);
     } else {
-        SyncQuery(record);
+        SetFrame(record, keepAxes);
     }
     const btTransform& transform = record.frame;
     if (!record.inBullet)
@@ -264,6 +251,19 @@ void PhysicsScene::Impl::ApplyPose(ColliderRecord& record, bool movedOnly) {
         record.Rigid()->setInterpolationWorldTransform(transform);
         record.object->activate(true);
     }
+}
+
+void PhysicsScene::Impl::SetFrame(ColliderRecord& record, bool keepAxes) {
+    if (!keepAxes) {
+        const Quaternion rotation = record.pose.rotation.Normalized();
+        record.frame.setRotation(ToBt(rotation));
+        record.centreOffset = rotation * record.scaled.center;
+        record.frameRotation = record.pose.rotation;
+        record.frameCentre = record.scaled.center;
+        record.frameFromPose = true;
+    }
+    record.frame.setOrigin(ToBt(record.pose.position + record.centreOffset));
+    SyncQuery(record);
 }
 
 void PhysicsScene::Impl::ApplyFlags(ColliderRecord& record) {
@@ -325,14 +325,7 @@ void PhysicsScene::Impl::ApplyGravity(ColliderRecord& record) {
     rigid->setGravity(use ? ToBt(gravity) : btVector3(0, 0, 0));
 }
 
-void PhysicsScene::Impl::DisturbNear(const ColliderRecord& record) {
-    // Resting bodies stand where the grid has them, within the margin.
-    Aabb box = BoxOf(record);
-    box.min -= Vector3{kGuestReach, kGuestReach, kGuestReach};
-    box.max += Vector3{kGuestReach, kGuestReach, kGuestReach};
-    // Far from every body the grid holds, there is none to wake.
-    if (!anyBodyBounds || !Overlaps(box, bodyBounds))
-        return;
+void PhysicsScene::Impl::WakeNear(const ColliderRecord& record, const Aabb& box) {
     grid.Query(box, [&](std::uint32_t other) {
         // A collider being added is in the grid before its slot is marked in use.
         const ColliderRecord* near = slots[other].get();
