@@ -66,11 +66,13 @@ void ComponentIndex::Add(Component& c) {
     c.index_ = this;
     c.indexSlots_.push_back({kAllList, static_cast<std::uint32_t>(all_.size())});
     all_.push_back(&c);
-    for (std::uint32_t id : asked_) {
-        List& list = lists_[id];
-        if (Is(c, id, list.isA))
-            Insert(list, id, c);
+    for (; type->askedSeen < asked_.size(); ++type->askedSeen) {
+        const std::uint32_t id = asked_[type->askedSeen];
+        if (Is(c, id, lists_[id].isA))
+            type->lists.push_back(id);
     }
+    for (const std::uint32_t id : type->lists)
+        Insert(lists_[id], id, c);
 }
 
 void ComponentIndex::Remove(Component& c) {

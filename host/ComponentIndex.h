@@ -7,6 +7,7 @@
 // keeps a list per asked-for type of the components that are one, updated as components are
 // added and removed, so a lookup over the world visits only the components of that type.
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -41,6 +42,11 @@ public:
     // What the index knows of one concrete component class.
     struct ConcreteType {
         std::vector<std::int8_t> is;  // by asked-for type: -1 not known yet, 0 no, 1 yes
+        // The lists a component of the class goes in, in the order of the index's asked-for
+        // types, as far as the first `askedSeen` of them: a new component goes in those
+        // without asking about every type again.
+        std::vector<std::uint32_t> lists;
+        std::size_t askedSeen = 0;
         // The class has its own Update / LateUpdate: the update phases call only these.
         bool update = true;
         bool lateUpdate = true;

@@ -94,6 +94,23 @@ TEST(ComponentIndex, FindsNeitherInactiveUnlessAskedNorTemplatesNorDormantObject
     EXPECT_EQ(w.FindObjectsOfType<Box>().size(), 2u);
 }
 
+TEST(ComponentIndex, ATypeFirstAskedForAfterAClassIsKnownGetsThatClasssLaterComponents) {
+    World w;
+    GameObject& a = w.CreateObject("a");
+    GameObject& b = w.CreateObject("b");
+    EXPECT_EQ(w.FindObjectOfType<Plain>(), nullptr);  // Ball's first component meets this ask
+    Add<Ball>(a, "a-ball");
+    EXPECT_EQ(Tags(w.FindObjectsOfType<Shape>()), std::vector<std::string>{"a-ball"});
+    // Asked for only after Ball's lists were worked out: a new Ball still goes in it.
+    Add<Ball>(b, "b-ball");
+    Add<Box>(b, "b-box");
+    b.AddComponent<Plain>();
+    EXPECT_EQ(Tags(w.FindObjectsOfType<Shape>()),
+              (std::vector<std::string>{"a-ball", "b-ball", "b-box"}));
+    EXPECT_EQ(w.FindObjectsOfType<Plain>().size(), 1u);
+    EXPECT_EQ(w.FindObjectsOfType<Ball>().size(), 2u);
+}
+
 TEST(ComponentIndex, InterfacesReachedThroughASecondBaseAreFound) {
     World w;
     GameObject& o = w.CreateObject("o");
