@@ -47,9 +47,9 @@ std::string AssetStore::Display(std::string_view path) const {
 
 Asset& AssetStore::Load(std::string_view pathView, std::type_index wanted,
                         const std::function<bool(const Object*)>& accepts) {
-    const std::string path(pathView);
-    auto it = assets_.find(path);
+    auto it = assets_.find(pathView);
     if (it == assets_.end()) {
+        const std::string path(pathView);
         if (std::string why = WrongKind(path, wanted); !why.empty())
             throw WrongAssetKind(std::move(why));
         if (loading_.contains(path))
@@ -67,6 +67,7 @@ Asset& AssetStore::Load(std::string_view pathView, std::type_index wanted,
         it = assets_.emplace(path, std::move(loaded)).first;
     }
     if (accepts && !accepts(it->second.get())) {
+        const std::string path(pathView);
         if (std::string why = WrongKind(path, wanted); !why.empty())
             throw WrongAssetKind(std::move(why));
         const Asset& got = *it->second;

@@ -110,7 +110,7 @@ public:
     // signature at the start of the file where the kind has one.
     std::string WrongKind(std::string_view path, std::type_index wanted) const;
 
-    bool IsLoaded(std::string_view path) const { return assets_.contains(std::string(path)); }
+    bool IsLoaded(std::string_view path) const { return assets_.contains(path); }
     const std::filesystem::path& contentRoot() const { return contentRoot_; }
     std::string Display(std::string_view path) const;
 
@@ -131,7 +131,14 @@ private:
     std::unordered_map<std::type_index, AnyLoader> typeLoaders_;
     std::unordered_map<std::string, AnyLoader> extensionLoaders_;
     std::unordered_map<std::type_index, AssetKind> kinds_;
-    std::unordered_map<std::string, std::unique_ptr<Asset>> assets_;
+    // Found by the path as it is referenced, without a copy of it.
+    struct PathHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view path) const {
+            return std::hash<std::string_view>{}(path);
+        }
+    };
+    std::unordered_map<std::string, std::unique_ptr<Asset>, PathHash, std::equal_to<>> assets_;
     std::unordered_set<std::string> loading_;  // to refuse assets that contain themselves
 };
 
