@@ -37,8 +37,10 @@ void RegisterMediaComponents(ComponentRegistry& registry) {
 namespace {
 template <class T>
 void AddFileLoader(AssetStore& store, AssetKind kind) {
-    store.AddLoader<T>(
-        [](const AssetSource& source) { return T::Load(source.path, ReadFile(source.file)); });
+    store.AddLoader<T>([](const AssetSource& source) {
+        return source.bytes ? T::Load(source.path, *source.bytes)
+                            : T::Load(source.path, ReadFile(source.file));
+    });
     store.AddKind<T>(std::move(kind));
 }
 }  // namespace
@@ -47,7 +49,8 @@ void AddMediaAssetLoaders(AssetStore& store) {
     store.AddLoader<Mesh>([](const AssetSource& source) {
         if (!source.builtinName.empty())
             return Mesh::Builtin(source.path);
-        return Mesh::Load(source.path, ReadFile(source.file));
+        return source.bytes ? Mesh::Load(source.path, *source.bytes)
+                            : Mesh::Load(source.path, ReadFile(source.file));
     });
     store.AddKind<Mesh>({"a mesh", {".obj"}, ""});
     AddFileLoader<Material>(store, {"a material", {".material"}, ""});

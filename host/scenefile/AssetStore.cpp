@@ -50,14 +50,16 @@ Asset& AssetStore::Load(std::string_view pathView, std::type_index wanted,
     auto it = assets_.find(pathView);
     if (it == assets_.end()) {
         const std::string path(pathView);
-        if (std::string why = WrongKind(path, wanted); !why.empty())
+        // Read once: the kind check looks at the first bytes, the loader takes them all.
+        const std::optional<std::string> bytes = ReadForLoader(path, wanted);
+        if (std::string why = WrongKind(path, wanted, bytes ? &*bytes : nullptr); !why.empty())
             throw WrongAssetKind(std::move(why));
         if (loading_.contains(path))
             throw SceneFileError({Display(path) + ": the asset refers to itself"});
         loading_.insert(path);
         std::unique_ptr<Asset> loaded;
         try {
-            loaded = LoadNew(path, wanted);
+            loaded = LoadNew(path, wanted, bytes ? &*bytes : nullptr);
         } catch (...) {
             loading_.erase(path);
             throw;
@@ -68,7 +70,9 @@ Asset& AssetStore::Load(std::string_view pathView, std::type_index wanted,
     }
     if (accepts && !accepts(it->second.get())) {
         const std::string path(pathView);
-        if (std::string why = WrongKind(path, wanted); !why.empty())
+        // Read once: the kind check looks at the first bytes, the loader takes them all.
+        const std::optional<std::string> bytes = ReadForLoader(path, wanted);
+        if (std::string why = WrongKind(path, wanted, bytes ? &*bytes : nullptr); !why.empty())
             throw WrongAssetKind(std::move(why));
         const Asset& got = *it->second;
         std::string is = KindOf(path);
@@ -82,14 +86,23 @@ Asset& AssetStore::Load(std::string_view pathView, std::type_index wanted,
     return *it->second;
 }
 
-std::unique_ptr<Asset> AssetStore::LoadNew(const std::string& path, std::type_index wanted) {
+std::optional<std::string> AssetStore::ReadForLoader(const std::string& path,
+                                                     std::type_index wanted) const {
+    if (path.starts_with(kBuiltin) ||
+        (Extension(path) == ".json" && !typeLoaders_.contains(wanted)))
+        return std::nullopt;
+    return ReadContentFile(contentRoot_ / path);
+}
+
+std::unique_ptr<Asset> AssetStore::LoadNew(const std::string& path, std::type_index wanted,
+                                           const std::string* bytes) {
     const bool builtin = path.starts_with(kBuiltin);
     AssetSource source{path, builtin ? std::filesystem::path() : contentRoot_ / path,
-                       builtin ? path.substr(kBuiltin.size()) : std::string(), *this};
+                       builtin ? path.substr(kBuiltin.size()) : std::string(), *this, bytes};
     const std::string extension = builtin ? "" : source.file.extension().string();
     if (!builtin && extension == ".json" && !typeLoaders_.contains(wanted))
         return LoadDataAsset(path);
-    if (!builtin && !FileExists(source.file))
+    if (!builtin && !bytes && !FileExists(source.file))
         throw SceneFileError({Display(path) + ": no such asset file"});
     AnyLoader* loader = nullptr;
     if (auto t = typeLoaders_.find(wanted); t != typeLoaders_.end())
@@ -202,6 +215,11 @@ std::string AssetStore::KindWanted(std::type_index wanted) const {
 }
 
 std::string AssetStore::WrongKind(std::string_view path, std::type_index wanted) const {
+    return WrongKind(path, wanted, nullptr);
+}
+
+std::string AssetStore::WrongKind(std::string_view path, std::type_index wanted,
+                                  const std::string* bytes) const {
     if (path.starts_with(kBuiltin))
         return "";
     const auto mismatch = [&](const std::string& is) {
@@ -220,7 +238,7 @@ std::string AssetStore::WrongKind(std::string_view path, std::type_index wanted)
     if (kind.signature.empty())
         return "";
     // Named right: the first bytes tell a file of another kind under that name.
-    const std::string head = Head(contentRoot_ / path, 16);
+    const std::string head = bytes ? bytes->substr(0, 16) : Head(contentRoot_ / path, 16);
     if (head.empty() || head.starts_with(kind.signature))
         return "";  // a missing or short file: the loader says what is wrong
     for (const auto& [type, other] : kinds_) {

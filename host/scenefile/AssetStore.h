@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <typeindex>
@@ -48,6 +49,9 @@ struct AssetSource {
     std::filesystem::path file;  // the file in the content folder; empty for built-ins
     std::string builtinName;     // "cone" for "builtin:cone", else ""
     AssetStore& store;           // for assets made of other assets
+    // The file's content when the store has already read it (to look at its first bytes),
+    // else null: the loader reads `file` itself.
+    const std::string* bytes = nullptr;
 };
 
 class AssetStore : public WorldService {
@@ -122,7 +126,13 @@ private:
             return load(s);
         };
     }
-    std::unique_ptr<Asset> LoadNew(const std::string& path, std::type_index wanted);
+    std::string WrongKind(std::string_view path, std::type_index wanted,
+                          const std::string* bytes) const;
+    // The content of a file that a loader will read, read once here; nullopt for built-ins,
+    // data assets and files that cannot be read whole (the loader then says why).
+    std::optional<std::string> ReadForLoader(const std::string& path, std::type_index wanted) const;
+    std::unique_ptr<Asset> LoadNew(const std::string& path, std::type_index wanted,
+                                   const std::string* bytes);
     std::unique_ptr<Asset> LoadDataAsset(const std::string& path);
 
     const ComponentRegistry& registry_;

@@ -134,7 +134,8 @@ std::shared_ptr<const FileSpec> SceneChecker::ResolveTemplate(const std::string&
         return nullptr;
     }
     std::string error;
-    std::shared_ptr<const Json> doc = files_.ReadDocument(path, error);
+    std::string display;
+    std::shared_ptr<const Json> doc = files_.ReadDocument(path, error, &display);
     if (!doc) {
         why = "template '" + path + "' did not load: " + error;
         failedWhy_[path] = why;
@@ -145,8 +146,7 @@ std::shared_ptr<const FileSpec> SceneChecker::ResolveTemplate(const std::string&
     if (doc->is_object() && !doc->contains("template") &&
         (doc->contains("objects") || doc->contains("type")))
         return notTemplate(ContentKindOf(*doc));
-    std::shared_ptr<const FileSpec> fileSpec =
-        Check(path, files_.Display(path), doc, Expect::Template);
+    std::shared_ptr<const FileSpec> fileSpec = Check(path, display, doc, Expect::Template);
     staged_[path] = fileSpec;
     if (!fileSpec && doc->is_object()) {
         // The root's name, so that a use's path (and references below it) stays recognisable.

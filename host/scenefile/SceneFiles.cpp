@@ -134,9 +134,12 @@ std::optional<std::string> SceneFiles::ReadInContent(std::string_view path) cons
     return ReadContentFile(contentRoot_ / p);
 }
 
-std::shared_ptr<const Json> SceneFiles::ReadDocument(std::string_view path,
-                                                     std::string& error) const {
+std::shared_ptr<const Json> SceneFiles::ReadDocument(std::string_view path, std::string& error,
+                                                     std::string* display) const {
     if (std::optional<std::string> text = ReadInContent(path)) {
+        // Read from the content folder: the name Display gives such a file.
+        if (display)
+            *display = displayPrefix_ + std::string(path);
         std::optional<Json> doc = ParseJson(*text, error);
         if (!doc) {
             error = Display(path) + ": " + error;
@@ -144,6 +147,8 @@ std::shared_ptr<const Json> SceneFiles::ReadDocument(std::string_view path,
         }
         return std::make_shared<const Json>(std::move(*doc));
     }
+    if (display)
+        *display = Display(path);
     const std::filesystem::path file = Locate(path);
     if (!FileExists(file)) {
         error = "no such file " + Display(path);

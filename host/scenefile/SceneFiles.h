@@ -97,7 +97,10 @@ public:
     // within the size limit; nullopt leaves the path to Locate and the usual checks.
     std::optional<std::string> ReadInContent(std::string_view path) const;
     // The parsed file, or null with `error` set.
-    std::shared_ptr<const Json> ReadDocument(std::string_view path, std::string& error) const;
+    // `display`, when given, is set to how messages name the file (Display's answer, known
+    // from the read without a look at the path).
+    std::shared_ptr<const Json> ReadDocument(std::string_view path, std::string& error,
+                                             std::string* display = nullptr) const;
     std::shared_ptr<const FileSpec> CommittedTemplate(const std::string& path) const;
     GameObject* TemplateRoot(const std::string& path);
     const Component* Prototype(const ComponentTypeDesc& type);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "host/platform/Files.h"
+#include "host/scenefile/ContentLimits.h"
 #include "tests/host/scenefile/Fixtures.h"
 
 namespace SceneFileTests {
@@ -152,6 +153,46 @@ TEST_F(Assets, LoadsOncePerPathThroughTypeAndExtensionLoaders) {
             EXPECT_NE(std::string(e.what()).find(bad.message), std::string::npos) << e.what();
         }
     }
+}
+
+TEST_F(Assets, TheKindCheckAndTheLoaderShareOneReadOfTheFileAndFallBackToTheirOwn) {
+    struct Got {
+        std::string content;
+        bool handedOver = false;
+    };
+    std::vector<Got> got;
+    files->assets().AddLoader<Sprite>(".png", [&](const AssetSource& s) {
+        got.push_back({s.bytes ? *s.bytes : ReadFile(s.file), s.bytes != nullptr});
+        auto sp = std::make_unique<Sprite>();
+        sp->bytes = got.back().content;
+        return sp;
+    });
+    const std::string png = std::string("\x89PNG\r\n\x1a\n", 8);
+    files->assets().AddKind<Sprite>({"a sprite", {".png"}, png});
+    files->assets().AddKind<Mesh>({"a mesh", {".obj"}, "RIFF"});
+    const std::string small = png + std::string(40, 's') + "end";
+    const std::string large = png + std::string(kMostContentFileBytes, 'l');  // over the limit
+    content.Write("sprites/small.png", small);
+    content.Write("sprites/large.png", large);
+    content.Write("sprites/wrong.png", "RIFF and the rest of something else");
+    std::filesystem::create_symlink(content.root() / "sprites/small.png",
+                                    content.root() / "sprites/link.png");
+
+    EXPECT_EQ(files->assets().Load<Sprite>("sprites/small.png")->bytes, small);
+    EXPECT_EQ(files->assets().Load<Sprite>("sprites/link.png")->bytes, small);
+    EXPECT_EQ(files->assets().Load<Sprite>("sprites/large.png")->bytes, large);
+    ASSERT_EQ(got.size(), 3u);
+    EXPECT_TRUE(got[0].handedOver);
+    EXPECT_TRUE(got[1].handedOver);
+    EXPECT_FALSE(got[2].handedOver) << "a file over the limit is left to the loader";
+    // The first bytes read for the loader still tell a file of another kind.
+    try {
+        files->assets().Load<Sprite>("sprites/wrong.png");
+        ADD_FAILURE() << "a mesh's bytes were taken for a sprite";
+    } catch (const WrongAssetKind& e) {
+        EXPECT_NE(std::string(e.what()).find("holds a mesh"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(got.size(), 3u);
 }
 
 }  // namespace
