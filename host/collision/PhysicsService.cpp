@@ -74,6 +74,7 @@ void PhysicsService::AttachBody(Rigidbody& body) {
     body.attached_ = true;
     c->body_ = &body;
     order_[c->synced_].body = &body;
+    order_[c->synced_].followed = false;
     if (body.pendingForce_.SqrMagnitude() > 0) {
         scene_.AddForce(c->id_, body.pendingForce_);
         body.pendingForce_ = {};
@@ -88,8 +89,10 @@ void PhysicsService::DetachBody(Rigidbody& body) {
     }
     if (c) {
         c->body_ = nullptr;
-        if (c->id_)
+        if (c->id_) {
             order_[c->synced_].body = nullptr;
+            order_[c->synced_].followed = false;
+        }
     }
     body.attached_ = false;
 }
@@ -168,11 +171,18 @@ void PhysicsService::PhysicsPhase(World& world) {
     for (std::size_t i : simulated) {
         Synced& s = order_[i];
         Transform& transform = s.collider->transform();
+        const std::uint32_t serial = scene_.PoseSerial(s.id);
+        if (s.followed && serial == s.followedSerial &&
+            transform.poseVersion() == s.followedVersion)
+            continue;
         const Physics::Pose p = scene_.GetPose(s.id);
         transform.SetPosition(p.position);
         transform.SetRotation(p.rotation);
         s.pushed = PoseOf(transform);
         s.comparedVersion = transform.poseVersion();
+        s.followed = true;
+        s.followedSerial = serial;
+        s.followedVersion = s.comparedVersion;
     }
 
     // The list is ours: handlers may add, remove or switch colliders while we walk it. It is

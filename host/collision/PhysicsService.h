@@ -101,6 +101,13 @@ private:
         // The transform's pose version when `pushed` was last compared with it.
         std::uint32_t comparedVersion = 0;
         Physics::Pose pushed{};  // the pose last given to the physics scene
+        // For a simulated body: the scene's pose serial and the transform's pose version when
+        // the transform last followed the body (while `followed`). With both the same again,
+        // following it once more would set the very values it holds: a body at rest costs
+        // nothing.
+        bool followed = false;
+        std::uint32_t followedSerial = 0;
+        std::uint32_t followedVersion = 0;
     };
     void CloseHoles();
     std::vector<Synced> order_;

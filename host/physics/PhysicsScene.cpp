@@ -192,6 +192,10 @@ Pose PhysicsScene::GetPose(ColliderId id) const {
     return pose;
 }
 
+std::uint32_t PhysicsScene::PoseSerial(ColliderId id) const {
+    return impl_->Get(id).poseSerial;
+}
+
 void PhysicsScene::SetShape(ColliderId id, const Shape& shape) {
     ColliderRecord& record = impl_->Get(id);
     ValidateShape(shape);

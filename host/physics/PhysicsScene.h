@@ -40,6 +40,9 @@ public:
     void SetPose(ColliderId id, const Pose& pose);
     // The pose last pushed, or for a simulated body the pose Step gave it.
     Pose GetPose(ColliderId id) const;
+    // A number that is the same as long as GetPose's answer is (for a host that follows many
+    // bodies and would rather not ask for the pose of one that did not move).
+    std::uint32_t PoseSerial(ColliderId id) const;
     void SetShape(ColliderId id, const Shape& shape);
     const Shape& GetShape(ColliderId id) const;
 

@@ -248,6 +248,7 @@ void PhysicsScene::Step(float dt) {
         if (moved == record->frame)
             continue;
         record->frame = moved;
+        ++record->poseSerial;
         record->frameFromPose = false;
         s.SyncQuery(*record);
         s.MarkDirty(*record, {i, s.slots[i].generation});

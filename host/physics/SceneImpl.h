@@ -74,6 +74,9 @@ struct ColliderRecord {
     Vector3 frameCentre{};
     Vector3 centreOffset{};
 
+    // Changes with every change of the frame (which any change of what GetPose answers leads
+    // to: the pose, the shape's centre, the step's move).
+    std::uint32_t poseSerial = 0;
     std::uint64_t userValue = 0;
     std::uint64_t nearStep = 0;
     Shape shape;
@@ -152,6 +155,7 @@ struct PhysicsScene::Impl {
     // The frame's origin at the pose's position, the axes kept; the query entry keeps all but
     // its centre.
     void MoveOrigin(ColliderRecord& record) {
+        ++record.poseSerial;
         record.frame.setOrigin(ToBt(record.pose.position + record.centreOffset));
         query[record.slot].centre = FromBt(record.frame.getOrigin());
     }

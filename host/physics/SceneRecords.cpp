@@ -254,6 +254,7 @@ void PhysicsScene::Impl::ApplyPose(ColliderRecord& record, bool movedOnly) {
 }
 
 void PhysicsScene::Impl::SetFrame(ColliderRecord& record, bool keepAxes) {
+    ++record.poseSerial;
     if (!keepAxes) {
         const Quaternion rotation = record.pose.rotation.Normalized();
         record.frame.setRotation(ToBt(rotation));

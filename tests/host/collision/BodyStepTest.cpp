@@ -161,3 +161,38 @@ TEST_F(BodyStep, AThrownBallLandsWhereTheForcePredicts) {
     EXPECT_NEAR(landed.z, v.z * t, std::fabs(v.z) * timing);
     EXPECT_NEAR(landed.y, 0.25f, 0.1f);
 }
+
+TEST_F(BodyStep, ARestingBodysTransformKeepsFollowingItWhateverTouchesEither) {
+    // A crate asleep in the air (no gravity) is left alone while nothing changes; its
+    // transform is put back on the body when code touched it without truly moving it (here -0
+    // for its 0), and follows the body when something wakes and moves it.
+    Rigidbody& crate = Crate({0, 5, 10});
+    crate.SetUseGravity(false);
+    TrackWorld::Run(3, 1.0f / 60);
+    ASSERT_TRUE(crate.IsSleeping());
+    Physics::PhysicsScene& scene = PhysicsOf(world).scene();
+    const Physics::ColliderId id = crate.GetComponent<Collider>()->physicsId();
+    auto followsTheBody = [&] {
+        const Vector3 body = scene.GetPose(id).position;
+        const Vector3 shown = crate.transform().position();
+        return std::signbit(body.x) == std::signbit(shown.x) && body == shown;
+    };
+    ASSERT_EQ(scene.GetPose(id).position.x, 0.0f);
+    ASSERT_FALSE(std::signbit(scene.GetPose(id).position.x));
+    world.Step(1.0f / 60);
+    EXPECT_TRUE(followsTheBody()) << "left alone";
+
+    Vector3 touched = crate.transform().position();
+    touched.x = -0.0f;
+    crate.transform().SetPosition(touched);
+    ASSERT_TRUE(std::signbit(crate.transform().position().x));
+    world.Step(1.0f / 60);
+    EXPECT_TRUE(crate.IsSleeping());
+    EXPECT_TRUE(followsTheBody()) << "touched without a move";
+
+    crate.AddForce({0, 600, 0});
+    world.Step(1.0f / 60);
+    world.Step(1.0f / 60);
+    EXPECT_GT(crate.transform().position().y, 5.0f);
+    EXPECT_TRUE(followsTheBody()) << "woken and lifted";
+}
