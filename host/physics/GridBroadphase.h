@@ -64,6 +64,8 @@ public:
         bool operator==(const Range&) const = default;
     };
     Range RangeOf(const Aabb& box) const;
+    // Whether RangeOf(box) is `r`, where that is quick to tell (false may still be so).
+    bool Within(const Aabb& box, const Range& r) const;
 
 private:
     // What a query reads of a collider, two to a cache line; the rest is kept apart.

@@ -233,4 +233,39 @@ TEST(GridBroadphase, ABoundsCellIsTheFloorOfItsValueInCellsHeldWithinTheLimits) 
     }
 }
 
+TEST(GridBroadphase, AMoveIsSeenToStayInItsCellsOnlyWhereItDoes) {
+    // The quick test of Update against the bounds' cells themselves: it may say a box stays in
+    // its range only when the range worked out afresh is that range (on cell edges, a hair
+    // off them, -0, negative fractions, past the limits, infinities, NaN, in each bound), and
+    // says so for every plain value.
+    const float values[] = {0.0f,     -0.0f,    0.5f,   -0.5f,    3.999f,    4.0f,   -4.0f,
+                            -4.0001f, -3.9999f, 1e-30f, 8.0f,     12345.67f, -7.25f, 4.2e6f,
+                            -4.2e6f,  1e30f,    -1e30f, INFINITY, -INFINITY, NAN};
+    for (const float cellSize : {1.0f, 4.0f}) {
+        const GridBroadphase grid(cellSize);
+        for (const float v : values) {
+            for (int lane = 0; lane < 6; ++lane) {
+                Aabb box{{1, 2, 3}, {5, 6, 7}};
+                float* bounds[] = {&box.min.x, &box.min.y, &box.min.z,
+                                   &box.max.x, &box.max.y, &box.max.z};
+                *bounds[lane] = v;
+                const GridBroadphase::Range fresh = grid.RangeOf(box);
+                const bool plain = std::isfinite(v) && std::fabs(v / cellSize) < 1e6f;
+                EXPECT_EQ(grid.Within(box, fresh), plain)
+                    << "bound " << lane << " = " << v << ", cells of " << cellSize;
+                for (int other = 0; other < 6; ++other) {
+                    for (const int off : {-1, 1}) {
+                        GridBroadphase::Range r = fresh;
+                        int* cells[] = {&r.x0, &r.y0, &r.z0, &r.x1, &r.y1, &r.z1};
+                        *cells[other] += off;
+                        EXPECT_FALSE(grid.Within(box, r))
+                            << "bound " << lane << " = " << v << ", cell " << other << " off by "
+                            << off << ", cells of " << cellSize;
+                    }
+                }
+            }
+        }
+    }
+}
+
 }  // namespace
