@@ -245,13 +245,6 @@ void Transform::SetRotation(Quaternion world) {
     SetLocalRotationExact((parent_ ? parent_->rotation().Inverse() * world : world).Normalized());
 }
 
-void Transform::GetWorldPose(Vector3& position, Quaternion& rotation, Vector3& scale) const {
-    const WorldPose& p = Cached();
-    position = p.toWorld.t;
-    rotation = p.rotation;
-    scale = p.scale;
-}
-
 void Transform::Translate(Vector3 delta, bool inWorldSpace) {
     SetPosition(position() + (inWorldSpace ? delta : rotation() * delta));
 }

@@ -58,7 +58,12 @@ public:
     // World scale as a vector (exact without rotated non-uniform parents).
     Vector3 lossyScale() const { return Cached().scale; }
     // Position, rotation and lossy scale in one walk up the hierarchy.
-    void GetWorldPose(Vector3& position, Quaternion& rotation, Vector3& scale) const;
+    void GetWorldPose(Vector3& position, Quaternion& rotation, Vector3& scale) const {
+        const WorldPose& p = Cached();
+        position = p.toWorld.t;
+        rotation = p.rotation;
+        scale = p.scale;
+    }
     // Changes whenever the world pose is worked out anew (which any change that can move it
     // leads to), so that a reader who kept it knows an unmoved transform without comparing.
     std::uint32_t poseVersion() const {
