@@ -194,6 +194,7 @@ int RunPlay(std::span<const std::string> args) {
             fo.height = o->height;
             fo.contentRoot = *content;
             fo.programCache = dataDir / Render::kProgramCacheFileName;
+            fo.primeHeap = true;
             // A counted run is for pictures and figures: no window on screen, no waiting for
             // the display's refresh.
             fo.visible = !o->frames;

@@ -37,6 +37,7 @@ WindowOptions WindowOptionsOf(const FrontEndOptions& o) {
     w.vsync = o.vsync;
     w.samples = o.samples;
     w.title = o.title;
+    w.primeHeap = o.primeHeap;
     return w;
 }
 

@@ -33,6 +33,9 @@ struct FrontEndOptions {
     // Where the renderer keeps its linked programs from one start to the next (ProgramCache.h);
     // empty: compiled at every start.
     std::filesystem::path programCache;
+    // Heap memory readied for the first frame while the window system starts (a launch's
+    // window; see WindowOptions::primeHeap).
+    bool primeHeap = false;
 };
 
 class FrontEnd {

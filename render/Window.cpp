@@ -1,10 +1,14 @@
 #include "render/Window.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdlib>
 #include <stdexcept>
 
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
+
+#include "render/HeapPrimer.h"
 
 namespace Vintrel::Render {
 namespace {
@@ -44,6 +48,17 @@ void InstallCallbacks(GLFWwindow* w) {
     });
 }
 
+// What the driver and the first frame take from the heap of the window's thread: the
+// multisampled colour and depth buffers (4 bytes a sample each) and, measured for the game's
+// scenes on a software driver, about 32 MB more (the first frame's binned scene, textures, the
+// driver's own state).
+std::size_t FirstFrameHeapBytes(const WindowOptions& o) {
+    const std::size_t samples = static_cast<std::size_t>(std::max(o.samples, 1));
+    const std::size_t buffers =
+        static_cast<std::size_t>(o.width) * static_cast<std::size_t>(o.height) * samples * 8;
+    return (std::size_t{32} << 20) + buffers;
+}
+
 }  // namespace
 
 void PrepareWindowSystem() {
@@ -59,7 +74,13 @@ Window::Window(const WindowOptions& options) {
                                  std::to_string(options.width) + " x " +
                                  std::to_string(options.height));
     }
-    if (!glfwInit())
+    bool started = false;
+    {
+        // Starting the window system is mostly waiting for the display server's answers.
+        HeapPrimer primer(options.primeHeap ? FirstFrameHeapBytes(options) : 0);
+        started = glfwInit() == GLFW_TRUE;
+    }
+    if (!started)
         throw std::runtime_error("cannot start GLFW: " + LastGlfwError());
     glfwDefaultWindowHints();
     glfwWindowHint(GLFW_CLIENT_API, GLFW_OPENGL_ES_API);

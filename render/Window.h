@@ -19,6 +19,9 @@ struct WindowOptions {
     bool resizable = true;
     int samples = 4;  // multisampling for smooth silhouettes; 0 turns it off
     bool vsync = true;
+    // Readies heap memory for the driver's buffers and the first frame while the window system
+    // starts (HeapPrimer.h): for a launch, where the first frame is awaited.
+    bool primeHeap = false;
 };
 
 // Readies the process for its windows; call it before the process starts any thread (it sets an
