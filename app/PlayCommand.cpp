@@ -26,6 +26,7 @@
 #include "render/FramePacer.h"
 #include "render/FrameTimes.h"
 #include "render/FrontEnd.h"
+#include "render/HeapPrimer.h"
 #include "render/ProgramCache.h"
 #include "render/Screenshot.h"
 #include "render/Window.h"
@@ -153,6 +154,10 @@ int RunPlay(std::span<const std::string> args) {
     }
     // Before the threads below start.
     Render::PrepareWindowSystem();
+    // Taking its memory now waits for no other thread's; its helper touches the pages until the
+    // window system has started.
+    Render::HeapPrimer primer(Render::HeapPrimer::FirstFrameBytes(
+        o->width, o->height, Render::FrontEndOptions{}.samples));
     std::cerr << "vintrel play: seed " << o->seed << "\n";
     try {
         // The session, the scene's file and the frame in which the scene opens (its objects
@@ -194,7 +199,7 @@ int RunPlay(std::span<const std::string> args) {
             fo.height = o->height;
             fo.contentRoot = *content;
             fo.programCache = dataDir / Render::kProgramCacheFileName;
-            fo.primeHeap = true;
+            fo.heapPrimer = &primer;
             // A counted run is for pictures and figures: no window on screen, no waiting for
             // the display's refresh.
             fo.visible = !o->frames;

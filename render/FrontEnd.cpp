@@ -37,7 +37,7 @@ WindowOptions WindowOptionsOf(const FrontEndOptions& o) {
     w.vsync = o.vsync;
     w.samples = o.samples;
     w.title = o.title;
-    w.primeHeap = o.primeHeap;
+    w.heapPrimer = o.heapPrimer;
     return w;
 }
 

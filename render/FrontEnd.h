@@ -22,6 +22,7 @@ class World;
 namespace Vintrel::Render {
 
 struct Image;
+class HeapPrimer;
 
 struct FrontEndOptions {
     int width = 540, height = 960;
@@ -33,9 +34,9 @@ struct FrontEndOptions {
     // Where the renderer keeps its linked programs from one start to the next (ProgramCache.h);
     // empty: compiled at every start.
     std::filesystem::path programCache;
-    // Heap memory readied for the first frame while the window system starts (a launch's
-    // window; see WindowOptions::primeHeap).
-    bool primeHeap = false;
+    // Heap memory being readied for the first frame, released once the window system has
+    // started (WindowOptions::heapPrimer).
+    HeapPrimer* heapPrimer = nullptr;
 };
 
 class FrontEnd {

@@ -23,6 +23,13 @@ constexpr int kHeapKeeps = 64 << 20;
 
 }  // namespace
 
+std::size_t HeapPrimer::FirstFrameBytes(int width, int height, int samples) {
+    const auto texels = static_cast<std::size_t>(std::max(width, 0)) *
+                        static_cast<std::size_t>(std::max(height, 0)) *
+                        static_cast<std::size_t>(std::max(samples, 1));
+    return (std::size_t{32} << 20) + texels * 8;
+}
+
 HeapPrimer::HeapPrimer(std::size_t bytes) {
 #if defined(VINTREL_PRIMES_HEAP)
     bytes = std::min(bytes, kMaxBytes);

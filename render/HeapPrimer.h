@@ -10,10 +10,10 @@
 // and the blocks go back to the heap, which keeps them, so that the driver's allocations on this
 // thread find their pages in place.
 //
-//     {
-//         HeapPrimer primer(48 << 20);
-//         glfwInit();
-//     }  // the helper stops; the blocks are the heap's again
+//     HeapPrimer primer(HeapPrimer::FirstFrameBytes(540, 960, 4));  // before other threads
+//     ...
+//     glfwInit();
+//     primer.Release();  // the helper stops; the blocks are the heap's again
 //
 // The C library is told to serve allocations up to 32 MB from the heap and to keep up to 64 MB
 // of freed heap (the driver frees and allocates its buffers every frame). Where the C library is
@@ -30,6 +30,12 @@ class HeapPrimer {
 public:
     // At most this much is primed: the heap keeps no more than 64 MB of freed memory.
     static constexpr std::size_t kMaxBytes = std::size_t{56} << 20;
+
+    // What a software driver and the game's first frame take from the heap of the window's
+    // thread: the multisampled colour and depth buffers (4 bytes a sample each) and, measured
+    // for the game's scenes, about 32 MB more (the first frame's binned scene, the textures, the
+    // driver's own state).
+    static std::size_t FirstFrameBytes(int width, int height, int samples);
 
     // Takes `bytes` (at most kMaxBytes) of the calling thread's heap and starts touching it.
     explicit HeapPrimer(std::size_t bytes);

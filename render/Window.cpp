@@ -1,7 +1,5 @@
 #include "render/Window.h"
 
-#include <algorithm>
-#include <cstddef>
 #include <cstdlib>
 #include <stdexcept>
 
@@ -48,17 +46,6 @@ void InstallCallbacks(GLFWwindow* w) {
     });
 }
 
-// What the driver and the first frame take from the heap of the window's thread: the
-// multisampled colour and depth buffers (4 bytes a sample each) and, measured for the game's
-// scenes on a software driver, about 32 MB more (the first frame's binned scene, textures, the
-// driver's own state).
-std::size_t FirstFrameHeapBytes(const WindowOptions& o) {
-    const std::size_t samples = static_cast<std::size_t>(std::max(o.samples, 1));
-    const std::size_t buffers =
-        static_cast<std::size_t>(o.width) * static_cast<std::size_t>(o.height) * samples * 8;
-    return (std::size_t{32} << 20) + buffers;
-}
-
 }  // namespace
 
 void PrepareWindowSystem() {
@@ -74,12 +61,11 @@ Window::Window(const WindowOptions& options) {
                                  std::to_string(options.width) + " x " +
                                  std::to_string(options.height));
     }
-    bool started = false;
-    {
-        // Starting the window system is mostly waiting for the display server's answers.
-        HeapPrimer primer(options.primeHeap ? FirstFrameHeapBytes(options) : 0);
-        started = glfwInit() == GLFW_TRUE;
-    }
+    const bool started = glfwInit() == GLFW_TRUE;
+    // Starting the window system was mostly waiting for the display server's answers, beside
+    // which the primer readied the heap; opening the window is the driver's own work.
+    if (options.heapPrimer)
+        options.heapPrimer->Release();
     if (!started)
         throw std::runtime_error("cannot start GLFW: " + LastGlfwError());
     glfwDefaultWindowHints();

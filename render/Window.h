@@ -11,6 +11,8 @@ struct GLFWwindow;
 
 namespace Vintrel::Render {
 
+class HeapPrimer;
+
 struct WindowOptions {
     int width = 540;  // portrait, like a phone
     int height = 960;
@@ -19,9 +21,10 @@ struct WindowOptions {
     bool resizable = true;
     int samples = 4;  // multisampling for smooth silhouettes; 0 turns it off
     bool vsync = true;
-    // Readies heap memory for the driver's buffers and the first frame while the window system
-    // starts (HeapPrimer.h): for a launch, where the first frame is awaited.
-    bool primeHeap = false;
+    // Heap memory being readied on this thread for the driver's buffers and the first frame
+    // (HeapPrimer.h), released as soon as the window system has started: a launch starts it
+    // before its other threads, so that taking the memory waits for none of them.
+    HeapPrimer* heapPrimer = nullptr;
 };
 
 // Readies the process for its windows; call it before the process starts any thread (it sets an
