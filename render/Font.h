@@ -1,10 +1,11 @@
 #pragma once
 // A TrueType font baked into a one-channel glyph atlas, and the layout of text into glyph quads.
-// It owns no GPU state: the Renderer uploads Atlas() once.
+// It owns no GPU state: the Renderer takes its atlas (TakeAtlas) and uploads it once.
 
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/Rect.h"
@@ -35,6 +36,9 @@ public:
     int AtlasWidth() const { return atlasWidth_; }
     int AtlasHeight() const { return atlasHeight_; }
     const std::vector<std::uint8_t>& Atlas() const { return atlas_; }  // top row first
+    // Hands the atlas's texels over (to be uploaded) instead of copying a megabyte; Atlas() is
+    // empty from then on, and the glyphs' places in it stay as they were.
+    std::vector<std::uint8_t> TakeAtlas() { return std::move(atlas_); }
 
     float LineHeight(float size) const { return lineHeight_ * size; }
     // Width of the widest line.

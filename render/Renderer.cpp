@@ -71,7 +71,7 @@ GLuint UploadAtlas(const MipChain& atlas) {
 // A face and its atlas's mip chain.
 std::pair<Font, MipChain> BakeFace(const std::string& path) {
     Font font = Font::Load(path);
-    MipChain atlas = BuildMipChain(font.AtlasWidth(), font.AtlasHeight(), 1, font.Atlas());
+    MipChain atlas = BuildMipChain(font.AtlasWidth(), font.AtlasHeight(), 1, font.TakeAtlas());
     return {std::move(font), std::move(atlas)};
 }
 
