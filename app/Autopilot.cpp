@@ -108,9 +108,10 @@ struct Autopilot::Scratch {
     // The world's lookups of every kind below, as of the world's structure version
     // `listsVersion`: a lookup gives the same list while that version stays.
     std::uint64_t listsVersion = ~std::uint64_t{0};
-    void Refresh(Host::World& world) {
+    // Whether the lists were looked up again.
+    bool Refresh(Host::World& world) {
         if (listsVersion == world.structureVersion())
-            return;
+            return false;
         listsVersion = world.structureVersion();
         world.FindObjectsOfType(cones);
         world.FindObjectsOfType(finishLines);
@@ -122,8 +123,11 @@ struct Autopilot::Scratch {
         world.FindObjectsOfType(teens);
         world.FindObjectsOfType(sellGates);
         world.FindObjectsOfType(failZones);
+        return true;
     }
     std::vector<Gameplay::Pilewind::Collectible*> cones;
+    // Per cone of `cones`: whether it is in `stacked` (found again when either changes).
+    std::vector<char> coneStacked;
     // The stack's live cones in its order as last seen, and the same sorted by address.
     std::vector<const Gameplay::Pilewind::Collectible*> stackOrder;
     std::vector<const Gameplay::Pilewind::Collectible*> stacked;
@@ -198,7 +202,7 @@ std::optional<float> Autopilot::ChooseTarget() const {
     if (auto last = stack->GetLastCollectible())
         frontZ = last->transform().position().z;
     const float h = movement->GetHorizontalConstraint();
-    scratch_->Refresh(world_);
+    const bool refreshed = scratch_->Refresh(world_);
     const float finishZ = FinishZoneZ();
 
     // The nearest thing worth steering into, by Z ahead of the front.
@@ -240,9 +244,18 @@ std::optional<float> Autopilot::ChooseTarget() const {
         stacked.assign(order.begin(), order.end());
         std::sort(stacked.begin(), stacked.end(), std::less<>());
     }
-    for (Collectible* c : scratch_->cones) {
-        if (!c->IsStackable() ||
-            std::binary_search(stacked.begin(), stacked.end(), c, std::less<>()))
+    const std::vector<Collectible*>& cones = scratch_->cones;
+    std::vector<char>& coneStacked = scratch_->coneStacked;
+    if (!same || refreshed || coneStacked.size() != cones.size()) {
+        coneStacked.resize(cones.size());
+        for (std::size_t i = 0; i < cones.size(); ++i) {
+            coneStacked[i] =
+                std::binary_search(stacked.begin(), stacked.end(), cones[i], std::less<>());
+        }
+    }
+    for (std::size_t i = 0; i < cones.size(); ++i) {
+        Collectible* c = cones[i];
+        if (!c->IsStackable() || coneStacked[i])
             continue;
         consider(c->transform().position().x, c->transform().position().z);
     }
