@@ -51,10 +51,19 @@ void Animator::Enter(const std::string& name) {
     motionStarted_ = false;
 }
 
+Fadeable* Animator::FadeTarget() {
+    const std::uint64_t version = world().structureVersion();
+    if (fadeLookup_.version != version) {
+        fadeLookup_.version = version;
+        fadeLookup_.fade = gameObject().GetComponent<Fadeable>();
+    }
+    return fadeLookup_.fade;
+}
+
 void Animator::ApplyMotion(const AnimatorState& state) {
     if (state.rise == 0 && state.fadeTo < 0)
         return;
-    Fadeable* fade = gameObject().GetComponent<Fadeable>();
+    Fadeable* fade = FadeTarget();
     if (!motionStarted_) {
         // Taken on the state's first frame, so a popup placed after it woke rises from there.
         motionStarted_ = true;

@@ -8,6 +8,7 @@
 // frame time × speed; once it reaches the state's duration the end events are called once and
 // the state's next state is entered (or it loops, or it holds). A disabled Animator stands still.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,6 +22,8 @@ namespace Vintrel::Host {
 
 template <class Owner>
 class Description;
+
+class Fadeable;
 
 class Animator final : public ComponentOf<Animator> {
 public:
@@ -60,6 +63,17 @@ private:
     Vector3 startPosition_{};
     float startAlpha_ = 1;
     std::vector<std::string> triggers_;
+    // The object's Fadeable as of the world's structure version `version` (a popup fades every
+    // frame; asking the object each time casts each of its components). A copy looks afresh.
+    struct FadeLookup {
+        Fadeable* fade = nullptr;
+        std::uint64_t version = ~std::uint64_t{0};
+        FadeLookup() = default;
+        FadeLookup(const FadeLookup&) {}
+        FadeLookup& operator=(const FadeLookup&) = delete;
+    };
+    FadeLookup fadeLookup_;
+    Fadeable* FadeTarget();
 };
 
 }  // namespace Vintrel::Host

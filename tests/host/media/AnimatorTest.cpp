@@ -131,12 +131,15 @@ TEST(AnimatorControllerLoadTest, NamesTheStateThatDoesNotExist) {
 
 }  // namespace
 
+namespace {
+struct Label : ComponentOf<Label>, Fadeable {
+    float a = 1;
+    float alpha() const override { return a; }
+    void SetAlpha(float v) override { a = v; }
+};
+}  // namespace
+
 TEST(AnimatorMotion, AStateRisesAndFadesFromWhereItStartsAndRejectsABadAlpha) {
-    struct Label : ComponentOf<Label>, Fadeable {
-        float a = 1;
-        float alpha() const override { return a; }
-        void SetAlpha(float v) override { a = v; }
-    };
     const auto controller = AnimatorController::Load(
         "rise.controller",
         R"({"states": [{"name": "Show", "duration": 1, "rise": 2, "fadeTo": 0}]})");
@@ -157,4 +160,26 @@ TEST(AnimatorMotion, AStateRisesAndFadesFromWhereItStartsAndRejectsABadAlpha) {
     EXPECT_THROW(
         AnimatorController::Load("bad.controller", R"({"states": [{"name": "S", "fadeTo": 2}]})"),
         std::exception);
+}
+
+// The animator keeps the object's Fadeable between frames: one added or removed while a fade
+// plays is the one faded from then on.
+TEST(AnimatorMotion, AFadeReachesWhateverFadeableTheObjectHasNow) {
+    const auto controller = AnimatorController::Load(
+        "fade.controller", R"({"states": [{"name": "Show", "duration": 1, "fadeTo": 0}]})");
+    World world;
+    GameObject& go = world.CreateObject("Popup");
+    go.AddComponent<Animator>().controller = controller.get();
+    for (int i = 0; i < 15; ++i)
+        world.Step(1.0f / 60);
+    auto& first = go.AddComponent<Label>();  // from the start's alpha (1) towards 0
+    for (int i = 0; i < 15; ++i)
+        world.Step(1.0f / 60);
+    EXPECT_NEAR(first.a, 0.5f, 0.02f);
+    world.Destroy(first);
+    world.Step(1.0f / 60);
+    auto& second = go.AddComponent<Label>();
+    for (int i = 0; i < 14; ++i)
+        world.Step(1.0f / 60);
+    EXPECT_NEAR(second.a, 0.25f, 0.02f);
 }
