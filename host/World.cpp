@@ -499,17 +499,25 @@ void World::RunUpdatePhase(bool late) {
                 walk.runnable.push_back({walk.all[i], &walk.all[i]->gameObject(), i});
         }
     }
-    const auto run = [&](Component& c) {
-        if (late)
+    if (late)
+        Walk<true>(walk, version);
+    else
+        Walk<false>(walk, version);
+}
+
+template <bool kLate>
+void World::Walk(PhaseWalk& walk, std::uint64_t version) {
+    const auto run = [this](Component & c) __attribute__((always_inline)) {
+        if constexpr (kLate)
             Guard(c, "LateUpdate", [&] { c.LateUpdate(); });
         else
             Guard(c, "Update", [&] { c.Update(); });
     };
     // A hook that switches something on or off, destroys, starts or re-parents changes the
     // version: from there on each component is checked as it comes up, in the same order.
-    std::size_t next = 0;  // the place in `all` after the last one run
     const std::size_t count = walk.runnable.size();
-    for (std::size_t i = 0; i < count; ++i) {
+    std::size_t i = 0;
+    for (; i < count; ++i) {
         if (RunVersion() != version)
             break;
         // The hooks of a large world miss the cache on their component and its object: ask for
@@ -520,14 +528,13 @@ void World::RunUpdatePhase(bool late) {
             __builtin_prefetch(ahead.object);
             __builtin_prefetch(reinterpret_cast<const char*>(ahead.object) + 64);
         }
-        const PhaseWalk::Entry& e = walk.runnable[i];
-        run(*e.component);
-        next = e.at + 1;
+        run(*walk.runnable[i].component);
     }
     if (RunVersion() == version)
         return;
-    for (std::size_t i = next; i < walk.all.size(); ++i) {
-        Component& c = *walk.all[i];
+    // On from the place in `all` after the last one run.
+    for (std::size_t at = i > 0 ? walk.runnable[i - 1].at + 1 : 0; at < walk.all.size(); ++at) {
+        Component& c = *walk.all[at];
         if (Runs(c))
             run(c);
     }

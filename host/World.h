@@ -296,6 +296,9 @@ private:
     void QueueStart(Component& c);
     void RunStartPhase();
     void RunUpdatePhase(bool late);
+    struct PhaseWalk;
+    template <bool kLate>
+    void Walk(PhaseWalk& walk, std::uint64_t version);
     void ForEachService(void (WorldService::*phase)(World&));
     void RunPendingDestroys();
     void MarkDestroyed(Component& c);
