@@ -130,8 +130,12 @@ Renderer::Renderer(RendererFaces faces, const std::filesystem::path& programCach
           outline("uOutlineStep")};
     // Untextured draws sample this one: with no texture on the unit, the software driver makes
     // a shader variant of its own for them, and cannot keep it in its shader cache, so it
-    // compiled one afresh at every start (30 to 70 ms in the first frame).
-    whiteTexture_ = UploadMipChain(GL_RGBA8, GL_RGBA, BuildMipChain(1, 1, 4, {255, 255, 255, 255}));
+    // compiled one afresh at every start (30 to 70 ms in the first frame). It is 2 x 2 texels
+    // with a level below, sampled like the mipmapped power-of-two pictures of the interface
+    // (which repeat too), so that the interface's plain quads share their shader variant
+    // instead of loading one of their own in the first frame.
+    whiteTexture_ = UploadMipChain(GL_RGBA8, GL_RGBA,
+                                   BuildMipChain(2, 2, 4, std::vector<std::uint8_t>(16, 255)));
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
     regularAtlas_ = UploadAtlas(faces.regularAtlas);
