@@ -4,6 +4,7 @@
 #include <random>
 
 #include "host/physics/PhysicsScene.h"
+#include "host/physics/RayTests.h"
 
 using namespace Vintrel;
 using namespace Vintrel::Host::Physics;
@@ -486,5 +487,41 @@ TEST(RayCast, AKeptHintNeverChangesWhetherARayHits) {
         EXPECT_EQ(fresh, step.hits) << step.what;
         EXPECT_EQ(scene.RayHits(step.origin, Vector3::Down(), 3, *step.filter, hint), fresh)
             << step.what;
+    }
+}
+
+TEST(RayBox, HitsWhereTheRayIsInsideEverySlabAtOnce) {
+    // A box of half extents 1 at the origin. The ray tests of the scene and the ground check's
+    // yes-or-no both come to this one slab test.
+    const Vector3 diagonal = Vector3{1, 1, 0}.Normalized();
+    struct Case {
+        const char* what;
+        Vector3 origin;
+        Vector3 direction;
+        float maxDistance;
+        bool hits;
+        float distance;
+        Vector3 normal;
+    };
+    const Case cases[] = {
+        {"down onto the top", {0, 3, 0}, Vector3::Down(), 5, true, 2, {0, 1, 0}},
+        {"along the plane of a side face", {1, 3, 0}, Vector3::Down(), 5, true, 2, {0, 1, 0}},
+        {"sideways onto the left face", {-4, 0.5f, 0.5f}, Vector3::Right(), 5, true, 3, {-1, 0, 0}},
+        // Inside the height of the box from the start, it leaves that slab before it reaches
+        // the box's side.
+        {"past a corner", {-3, -0.5f, 0}, diagonal, 10, false, 0, {}},
+        {"beside the box", {2, 3, 0}, Vector3::Down(), 5, false, 0, {}},
+        {"from inside", {0, 0.5f, 0}, Vector3::Down(), 5, false, 0, {}},
+        {"short of the box", {0, 3, 0}, Vector3::Down(), 1.5f, false, 0, {}},
+        {"away from the box", {0, 3, 0}, Vector3::Up(), 5, false, 0, {}},
+    };
+    for (const Case& c : cases) {
+        const auto hit = RayBox(c.origin, c.direction, {1, 1, 1}, c.maxDistance);
+        EXPECT_EQ(RayHitsBox(c.origin, c.direction, {1, 1, 1}, c.maxDistance), c.hits) << c.what;
+        ASSERT_EQ(hit.has_value(), c.hits) << c.what;
+        if (hit) {
+            EXPECT_EQ(hit->distance, c.distance) << c.what;
+            EXPECT_EQ(hit->normal, c.normal) << c.what;
+        }
     }
 }
