@@ -45,8 +45,8 @@ public:
     bool QueryUntil(const Aabb& box, Visit&& visit) {
         return Search(box, nullptr, false, visit);
     }
-    // The same for the box of a collider in the grid (itself included), from the cells it is
-    // already known to cover.
+    // The same for the box of a collider in the grid (the others, not itself), from the cells
+    // it is already known to cover.
     template <class Visit>
     void QueryAround(std::uint32_t slot, Visit&& visit) {
         SearchAround(slot, false, visit);
@@ -217,7 +217,8 @@ void GridBroadphase::SearchAround(std::uint32_t slot, bool taggedOnly, Visit& vi
     const Aabb box = entries_[slot].box;
     if (p.known == 0) {
         Search(box, &p.range, taggedOnly, [&](std::uint32_t other) {
-            visit(other);
+            if (other != slot)
+                visit(other);
             return false;
         });
         return;
@@ -231,6 +232,8 @@ void GridBroadphase::SearchAround(std::uint32_t slot, bool taggedOnly, Visit& vi
         stamp_ = 1;
     }
     auto offer = [&](std::uint32_t other) -> bool {
+        if (other == slot)
+            return false;
         Entry& e = entries_[other];
         if (!single) {
             if (e.stamp == stamp_)
@@ -243,7 +246,7 @@ void GridBroadphase::SearchAround(std::uint32_t slot, bool taggedOnly, Visit& vi
     };
     if (!taggedOnly || largeTagged_ > 0) {
         for (std::uint32_t other : large_) {
-            if (Overlaps(entries_[other].box, box))
+            if (other != slot && Overlaps(entries_[other].box, box))
                 visit(other);
         }
     }

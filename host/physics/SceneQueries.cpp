@@ -139,7 +139,7 @@ void PhysicsScene::CollectTriggerEnters(std::vector<TriggerEnter>& enters) {
         if (self->isTrigger) {
             s.grid.QueryAround(slot, [&](std::uint32_t other) {
                 const ColliderRecord& r = s.AtSlot(other);
-                if (other == slot || (r.changed && r.isTrigger && other < slot))
+                if (r.changed && r.isTrigger && other < slot)
                     return;
                 meet(*self, r);
             });

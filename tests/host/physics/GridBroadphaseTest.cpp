@@ -135,10 +135,10 @@ TEST(GridBroadphase, AQueryForTaggedCollidersOffersEveryTaggedOneItMeets) {
             grid.QueryAroundTagged(i, [&](std::uint32_t other) { taggedOffers.push_back(other); });
             std::sort(all.begin(), all.end());
             std::sort(taggedOffers.begin(), taggedOffers.end());
-            // Around a collider, from the cells it keeps: what a walk of every box meets.
+            // Around a collider, from the cells it keeps: what a walk of every other box meets.
             std::vector<std::uint32_t> walked;
             for (std::uint32_t j = 0; j < kCount; ++j) {
-                if (boxes[j] && Vintrel::Host::Physics::Overlaps(*boxes[j], *boxes[i]))
+                if (j != i && boxes[j] && Vintrel::Host::Physics::Overlaps(*boxes[j], *boxes[i]))
                     walked.push_back(j);
             }
             ASSERT_EQ(all, walked) << "around " << i << " at step " << step;
