@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "core/SameBits.h"
 #include "host/World.h"
 #include "host/input/InputService.h"
 #include "host/ui/Button.h"
@@ -136,11 +137,27 @@ void InterfaceLayout::CollectNodes(GameObject& o, std::uint32_t parent,
     if (!o.activeSelf())
         return;
     const auto self = static_cast<std::uint32_t>(out.size());
-    out.push_back({&o, o.GetComponent<RectTransform>(), parent, o.GetComponent<Canvas>() != nullptr,
-                   Rect{}, Vector2{}});
+    Plan::Node node{};
+    node.object = &o;
+    node.rect = o.GetComponent<RectTransform>();
+    node.parent = parent;
+    node.canvas = o.GetComponent<Canvas>() != nullptr;
+    out.push_back(node);
     for (Transform* child : o.transform().children())
         CollectNodes(child->gameObject(), self, out);
 }
+
+namespace {
+
+bool SameBits(Vector2 a, Vector2 b) {
+    return Vintrel::SameBits(a.x, b.x) && Vintrel::SameBits(a.y, b.y);
+}
+bool SameBits(const Rect& a, const Rect& b) {
+    return Vintrel::SameBits(a.x, b.x) && Vintrel::SameBits(a.y, b.y) &&
+           Vintrel::SameBits(a.width, b.width) && Vintrel::SameBits(a.height, b.height);
+}
+
+}  // namespace
 
 void InterfaceLayout::Place(Plan::Node& node, const Plan::Node* parent, Vector2 size) {
     // Parents come before their children, and placing an element moves nothing above it, so
@@ -148,6 +165,7 @@ void InterfaceLayout::Place(Plan::Node& node, const Plan::Node* parent, Vector2 
     // it: each child starts from them instead of walking up to the canvas again.
     const Rect parentRect = parent ? parent->placedRect : Rect{0, 0, size.x, size.y};
     const Vector2 parentPivot = parent ? parent->placedPivot : size * 0.5f;
+    const bool parentMoved = !parent || parent->moved;
     Rect rect = parentRect;
     Vector2 pivotPoint = parentPivot;
     GameObject& o = *node.object;
@@ -155,6 +173,16 @@ void InterfaceLayout::Place(Plan::Node& node, const Plan::Node* parent, Vector2 
         rect = Rect{0, 0, size.x, size.y};
         pivotPoint = size * 0.5f;
     } else if (RectTransform* rt = node.rect) {
+        // Placed from the same parent rectangle, fields and transform as last time, it would
+        // be placed where it is (and its transform and anchored position kept as they are).
+        if (node.placed && !parentMoved && rt->sync_.synced &&
+            Vintrel::SameBits(rt->sync_.local, o.transform().localPosition()) &&
+            SameBits(rt->anchoredPosition_, node.anchoredPosition) &&
+            SameBits(rt->anchorMin, node.anchorMin) && SameBits(rt->anchorMax, node.anchorMax) &&
+            SameBits(rt->pivot, node.pivot) && SameBits(rt->sizeDelta, node.sizeDelta)) {
+            node.moved = false;
+            return;
+        }
         // Moves made by other code since the last layout become the anchored position.
         rt->anchoredPosition_ = rt->anchoredPosition();
         const Vector2 reference = rt->AnchorReferenceIn(parentRect, parentPivot);
@@ -168,7 +196,15 @@ void InterfaceLayout::Place(Plan::Node& node, const Plan::Node* parent, Vector2 
         rt->sync_.anchorReference = reference;
         rect = rt->RectWithin(parentRect);
         pivotPoint = {rect.x + rt->pivot.x * rect.width, rect.y + rt->pivot.y * rect.height};
+        node.anchorMin = rt->anchorMin;
+        node.anchorMax = rt->anchorMax;
+        node.pivot = rt->pivot;
+        node.sizeDelta = rt->sizeDelta;
+        node.anchoredPosition = rt->anchoredPosition_;
     }
+    node.moved =
+        !node.placed || !SameBits(rect, node.placedRect) || !SameBits(pivotPoint, node.placedPivot);
+    node.placed = true;
     node.placedRect = rect;
     node.placedPivot = pivotPoint;
 }

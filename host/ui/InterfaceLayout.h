@@ -77,6 +77,13 @@ private:
             bool canvas;
             Rect placedRect;
             Vector2 placedPivot;
+            // Whether placedRect and placedPivot are from an earlier layout, and whether this
+            // layout changed them (so that the children are placed again).
+            bool placed = false;
+            bool moved = true;
+            // The element's fields as the last layout left them: while these, the parent's
+            // rectangle and the transform stay the same, placing it again changes nothing.
+            Vector2 anchorMin, anchorMax, pivot, sizeDelta, anchoredPosition;
         };
         static constexpr std::uint32_t kNoParent = ~std::uint32_t{0};
         std::vector<Node> nodes;

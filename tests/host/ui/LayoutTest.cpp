@@ -184,6 +184,10 @@ TEST(Layout, AKeptLayoutPlacesWhatAFreshLookAtTheSceneWould) {
          [](ListScene& f) {
              f.view.GetComponent<RectTransform>()->anchorMin = {0, 0};
          }},
+        {"a parent's upper anchor",
+         [](ListScene& f) {
+             f.view.GetComponent<RectTransform>()->anchorMax = {1, 0.5f};
+         }},
         {"a parent's pivot",
          [](ListScene& f) {
              f.view.GetComponent<RectTransform>()->pivot = {0, 1};
@@ -194,11 +198,11 @@ TEST(Layout, AKeptLayoutPlacesWhatAFreshLookAtTheSceneWould) {
          }},
         {"a parent moved by other code",
          [](ListScene& f) {
-             f.view.transform().SetLocalPosition({-40, 25, 0});
+             f.view.transform().SetLocalPosition({-40.123f, 25.377f, 0});
          }},
         {"an anchored position set",
          [](ListScene& f) {
-             f.view.GetComponent<RectTransform>()->SetAnchoredPosition({15, -5});
+             f.view.GetComponent<RectTransform>()->SetAnchoredPosition({0.1f, 0.3f});
          }},
         {"a new row", [](ListScene& f) { f.Row("New", 30); }},
         {"a row switched off",
