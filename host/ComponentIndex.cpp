@@ -64,6 +64,8 @@ void ComponentIndex::Add(Component& c) {
     }
     c.indexType_ = type.get();
     c.index_ = this;
+    ++type->members;
+    type->sample = &c;
     c.indexSlots_.push_back({kAllList, static_cast<std::uint32_t>(all_.size())});
     all_.push_back(&c);
     for (; type->askedSeen < asked_.size(); ++type->askedSeen) {
@@ -91,6 +93,11 @@ void ComponentIndex::Remove(Component& c) {
         }
     }
     c.indexSlots_.clear();
+    if (ConcreteType* type = c.indexType_) {
+        --type->members;
+        if (type->sample == &c)
+            type->sample = nullptr;
+    }
     c.index_ = nullptr;
     c.indexType_ = nullptr;
 }
@@ -102,7 +109,22 @@ std::span<Component* const> ComponentIndex::Of(std::uint32_t id, Matcher isA) {
     if (!list.isA) {
         list.isA = isA;
         asked_.push_back(id);
+        // Asked of one component of each class; a class whose sample is gone leaves the count
+        // unknown, and the walk goes through every component.
+        std::size_t expected = 0;
+        for (const auto& [key, type] : types_) {
+            if (type->members == 0)
+                continue;
+            if (!type->sample) {
+                expected = all_.size();
+                break;
+            }
+            if (Is(*type->sample, id, isA))
+                expected += type->members;
+        }
         for (Component* c : all_) {
+            if (list.items.size() == expected)
+                break;
             if (Is(*c, id, isA))
                 Insert(list, id, *c);
         }

@@ -47,6 +47,11 @@ public:
         // without asking about every type again.
         std::vector<std::uint32_t> lists;
         std::size_t askedSeen = 0;
+        // How many of the index's components are of the class, and one of them to ask what the
+        // class is (null once that one is removed): the first ask for a type knows how many
+        // components it will find before it walks them, and stops at the last.
+        std::size_t members = 0;
+        const Component* sample = nullptr;
         // The class has its own Update / LateUpdate: the update phases call only these.
         bool update = true;
         bool lateUpdate = true;

@@ -111,6 +111,32 @@ TEST(ComponentIndex, ATypeFirstAskedForAfterAClassIsKnownGetsThatClasssLaterComp
     EXPECT_EQ(w.FindObjectsOfType<Ball>().size(), 2u);
 }
 
+TEST(ComponentIndex, AFirstAskFindsEveryMatchWhereverItIsAndWhateverOfItsClassIsGone) {
+    World w;
+    std::vector<GameObject*> objects;
+    for (const char* name : {"a", "b", "c", "d", "e"})
+        objects.push_back(&w.CreateObject(name));
+    Add<Box>(*objects[0], "a-box");
+    objects[0]->AddComponent<Plain>();
+    Add<Box>(*objects[1], "b-box");
+    objects[2]->AddComponent<Plain>();
+    Add<Ball>(*objects[3], "d-ball");
+    Add<Ball>(*objects[4], "e-ball");  // the last component of all
+    // The last Box made (the one its class would be asked through) is gone; one Box is left.
+    w.Destroy(*objects[1]);
+    w.Step(1.0f / 60);
+    EXPECT_EQ(Tags(w.FindObjectsOfType<Shape>()),
+              (std::vector<std::string>{"a-box", "d-ball", "e-ball"}));
+    EXPECT_EQ(w.FindObjectsOfType<Plain>().size(), 2u);
+    EXPECT_EQ(w.FindObjectOfType<Tagged>(), nullptr);
+    // Every Ball gone: a class with no components left adds nothing to the next first ask.
+    w.Destroy(*objects[3]);
+    w.Destroy(*objects[4]);
+    w.Step(1.0f / 60);
+    EXPECT_EQ(w.FindObjectsOfType<Ball>().size(), 0u);
+    EXPECT_EQ(w.FindObjectsOfType<Box>().size(), 1u);
+}
+
 TEST(ComponentIndex, InterfacesReachedThroughASecondBaseAreFound) {
     World w;
     GameObject& o = w.CreateObject("o");
