@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -198,6 +199,25 @@ TEST(GridBroadphase, ACrowdedCellHoldsEveryColliderAsTheyComeAndGo) {
 
 namespace {
 
+// Calls check(grid, cellSize, box, lane, v) for grids of 1- and 4-unit cells and a box of
+// (1, 2, 3)-(5, 6, 7) with one of its six bounds (min x, y, z, max x, y, z) set to v, for each
+// value and each bound in turn.
+template <std::size_t N, class Check>
+void ForEachBoxWithOneBoundAt(const float (&values)[N], Check check) {
+    for (const float cellSize : {1.0f, 4.0f}) {
+        const GridBroadphase grid(cellSize);
+        for (const float v : values) {
+            for (int lane = 0; lane < 6; ++lane) {
+                Aabb box{{1, 2, 3}, {5, 6, 7}};
+                float* bounds[] = {&box.min.x, &box.min.y, &box.min.z,
+                                   &box.max.x, &box.max.y, &box.max.z};
+                *bounds[lane] = v;
+                check(grid, cellSize, box, lane, v);
+            }
+        }
+    }
+}
+
 TEST(GridBroadphase, ABoundsCellIsTheFloorOfItsValueInCellsHeldWithinTheLimits) {
     // Negative fractions, values right on a cell edge and a hair off it, -0, values past the
     // cells the grid can number, infinities and NaN (which goes to the lowest cell), in each of
@@ -214,23 +234,16 @@ TEST(GridBroadphase, ABoundsCellIsTheFloorOfItsValueInCellsHeldWithinTheLimits) 
     const float values[] = {0.0f,     -0.0f,    0.5f,   -0.5f,    3.999f,    4.0f,   -4.0f,
                             -4.0001f, -3.9999f, 1e-30f, -1e-30f,  12345.67f, -7.25f, 4.2e6f,
                             -4.2e6f,  1e30f,    -1e30f, INFINITY, -INFINITY, NAN};
-    for (const float cellSize : {1.0f, 4.0f}) {
-        const GridBroadphase grid(cellSize);
-        for (const float v : values) {
-            for (int lane = 0; lane < 6; ++lane) {
-                Aabb box{{1, 2, 3}, {5, 6, 7}};
-                float* bounds[] = {&box.min.x, &box.min.y, &box.min.z,
-                                   &box.max.x, &box.max.y, &box.max.z};
-                *bounds[lane] = v;
-                const GridBroadphase::Range r = grid.RangeOf(box);
-                const int got[] = {r.x0, r.y0, r.z0, r.x1, r.y1, r.z1};
-                for (int i = 0; i < 6; ++i) {
-                    EXPECT_EQ(got[i], expected(*bounds[i], 1 / cellSize))
-                        << "bound " << i << " = " << *bounds[i] << ", cells of " << cellSize;
-                }
-            }
+    ForEachBoxWithOneBoundAt(values, [&](const GridBroadphase& grid, float cellSize,
+                                         const Aabb& box, int, float) {
+        const GridBroadphase::Range r = grid.RangeOf(box);
+        const int got[] = {r.x0, r.y0, r.z0, r.x1, r.y1, r.z1};
+        const float bounds[] = {box.min.x, box.min.y, box.min.z, box.max.x, box.max.y, box.max.z};
+        for (int i = 0; i < 6; ++i) {
+            EXPECT_EQ(got[i], expected(bounds[i], 1 / cellSize))
+                << "bound " << i << " = " << bounds[i] << ", cells of " << cellSize;
         }
-    }
+    });
 }
 
 TEST(GridBroadphase, AMoveIsSeenToStayInItsCellsOnlyWhereItDoes) {
@@ -241,31 +254,23 @@ TEST(GridBroadphase, AMoveIsSeenToStayInItsCellsOnlyWhereItDoes) {
     const float values[] = {0.0f,     -0.0f,    0.5f,   -0.5f,    3.999f,    4.0f,   -4.0f,
                             -4.0001f, -3.9999f, 1e-30f, 8.0f,     12345.67f, -7.25f, 4.2e6f,
                             -4.2e6f,  1e30f,    -1e30f, INFINITY, -INFINITY, NAN};
-    for (const float cellSize : {1.0f, 4.0f}) {
-        const GridBroadphase grid(cellSize);
-        for (const float v : values) {
-            for (int lane = 0; lane < 6; ++lane) {
-                Aabb box{{1, 2, 3}, {5, 6, 7}};
-                float* bounds[] = {&box.min.x, &box.min.y, &box.min.z,
-                                   &box.max.x, &box.max.y, &box.max.z};
-                *bounds[lane] = v;
-                const GridBroadphase::Range fresh = grid.RangeOf(box);
-                const bool plain = std::isfinite(v) && std::fabs(v / cellSize) < 1e6f;
-                EXPECT_EQ(grid.Within(box, fresh), plain)
-                    << "bound " << lane << " = " << v << ", cells of " << cellSize;
-                for (int other = 0; other < 6; ++other) {
-                    for (const int off : {-1, 1}) {
-                        GridBroadphase::Range r = fresh;
-                        int* cells[] = {&r.x0, &r.y0, &r.z0, &r.x1, &r.y1, &r.z1};
-                        *cells[other] += off;
-                        EXPECT_FALSE(grid.Within(box, r))
-                            << "bound " << lane << " = " << v << ", cell " << other << " off by "
-                            << off << ", cells of " << cellSize;
-                    }
-                }
+    ForEachBoxWithOneBoundAt(values, [&](const GridBroadphase& grid, float cellSize,
+                                         const Aabb& box, int lane, float v) {
+        const GridBroadphase::Range fresh = grid.RangeOf(box);
+        const bool plain = std::isfinite(v) && std::fabs(v / cellSize) < 1e6f;
+        EXPECT_EQ(grid.Within(box, fresh), plain)
+            << "bound " << lane << " = " << v << ", cells of " << cellSize;
+        for (int other = 0; other < 6; ++other) {
+            for (const int off : {-1, 1}) {
+                GridBroadphase::Range r = fresh;
+                int* cells[] = {&r.x0, &r.y0, &r.z0, &r.x1, &r.y1, &r.z1};
+                *cells[other] += off;
+                EXPECT_FALSE(grid.Within(box, r))
+                    << "bound " << lane << " = " << v << ", cell " << other << " off by " << off
+                    << ", cells of " << cellSize;
             }
         }
-    }
+    });
 }
 
 }  // namespace
