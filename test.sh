@@ -52,8 +52,12 @@ echo "== sanitizer build (build-asan/: AddressSanitizer + UndefinedBehaviorSanit
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVINTREL_SANITIZE=ON \
   -DVINTREL_BUILD_BENCH=OFF -DCMAKE_CXX_FLAGS_DEBUG=-g1 >/dev/null
 cmake --build build-asan -j"$jobs"
-ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  ctest --test-dir build-asan --output-on-failure -j"$jobs" --timeout 600
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+# A test that passed but whose exit crashed LeakSanitizer's own tracer gets one more run (the
+# script says why); any other failure fails here.
+ctest --test-dir build-asan --output-on-failure -j"$jobs" --timeout 600 ||
+  scripts/rerun-tracer-crashes.sh build-asan
+unset ASAN_OPTIONS UBSAN_OPTIONS
 
 if [ -x scripts/fuzz.sh ]; then
   echo "== fuzzing"
