@@ -6,6 +6,7 @@
 #include <functional>
 #include <limits>
 
+#include "app/GroundUnder.h"
 #include "core/Mathf.h"
 #include "core/SameBits.h"
 #include "finish/FinishCollider.h"
@@ -39,10 +40,6 @@ constexpr float kConeHalfWidth = 0.6f;  // keeps a cone's middle this far inside
 
 // The world X and Z extent of an element: its box trigger when it has one, else a unit
 // around its position.
-struct Span {
-    float x0, x1, z0, z1;
-    float CentreX() const { return (x0 + x1) / 2; }
-};
 Span SpanOf(const Host::Component& element) {
     const Host::Transform& t = element.transform();
     if (const auto* box = element.gameObject().GetComponent<Host::BoxCollider>()) {
@@ -365,25 +362,20 @@ std::pair<float, float> Autopilot::GroundBetween(float z0, float z1, float lane)
             widest[j] = s;
         }
     }
-    for (float z = z0; z <= z1; z += 1) {
-        const Span* under = nullptr;
-        if (widthsComparable) {
-            for (const Span* s : widest) {
-                if (z >= s->z0 && z <= s->z1) {
-                    under = s;
-                    break;
-                }
-            }
-        } else {
+    if (widthsComparable) {
+        NarrowToGroundUnder(widest, z0, z1, kConeHalfWidth, lo, hi);
+    } else {
+        for (float z = z0; z <= z1; z += 1) {
+            const Span* under = nullptr;
             for (const Span& s : ground) {
                 if (z >= s.z0 && z <= s.z1 && (!under || s.x1 - s.x0 > under->x1 - under->x0))
                     under = &s;
             }
+            if (!under)
+                continue;
+            lo = std::max(lo, under->x0 + kConeHalfWidth);
+            hi = std::min(hi, under->x1 - kConeHalfWidth);
         }
-        if (!under)
-            continue;
-        lo = std::max(lo, under->x0 + kConeHalfWidth);
-        hi = std::min(hi, under->x1 - kConeHalfWidth);
     }
     if (lo > hi)
         return {(lo + hi) / 2, (lo + hi) / 2};
