@@ -4,6 +4,7 @@
 // planes). Cheap to update when most colliders move a little every frame.
 
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "core/Vector3.h"
@@ -27,6 +28,14 @@ public:
     // A collider may be tagged (the scene tags its triggers) for QueryAroundTagged.
     void Insert(std::uint32_t slot, const Aabb& box, bool tagged = false);
     void Update(std::uint32_t slot, const Aabb& box);
+    // Takes the box of a collider in the grid that stays in the cells it is in (what Update
+    // does then) and says so; anything else is left as it was.
+    bool MoveWithin(std::uint32_t slot, const Aabb& box) {
+        if (slot >= placed_.size() || !placed_[slot].present || !Within(box, placed_[slot].range))
+            return false;
+        entries_[slot].box = box;
+        return true;
+    }
     void Remove(std::uint32_t slot);
     void SetTagged(std::uint32_t slot, bool tagged);
     const Aabb& BoxOf(std::uint32_t slot) const { return entries_[slot].box; }
@@ -167,6 +176,31 @@ private:
     std::size_t smallCount_ = 0;
     std::uint32_t stamp_ = 0;
 };
+
+inline bool GridBroadphase::Within(const Aabb& box, const Range& r) const {
+    // The cell RangeOf gives a bound is the floor of the bound times perCell_, held within the
+    // limits: a product from the range's own cell up to below the next one has that floor and
+    // lies within the limits (the cells are numbered within 21 bits, so a cell and the next
+    // convert exactly); NaN is in no cell here. The six bounds as two overlapping runs of four
+    // (x0 y0 z0 x1 and z0 x1 y1 z1), loaded as they lie in memory.
+    using Floats = float __attribute__((vector_size(16)));
+    using Ints = std::int32_t __attribute__((vector_size(16)));
+    static_assert(sizeof(Aabb) == 6 * sizeof(float) && sizeof(Range) == 6 * sizeof(int));
+    auto in = [&](std::size_t first) {
+        Floats bounds;
+        Ints cells;
+        std::memcpy(&bounds, reinterpret_cast<const char*>(&box) + first * sizeof(float),
+                    sizeof bounds);
+        std::memcpy(&cells, reinterpret_cast<const char*>(&r) + first * sizeof(int), sizeof cells);
+        const Floats c = bounds * perCell_;
+        const Floats low = __builtin_convertvector(cells, Floats);
+        return Ints((low <= c) & (c < low + 1));  // all bits of a lane where it is inside
+    };
+    const Ints inside = in(0) & in(2);
+    std::uint64_t halves[2];
+    std::memcpy(halves, &inside, sizeof halves);
+    return (halves[0] & halves[1]) == ~std::uint64_t{0};
+}
 
 template <class Visit>
 bool GridBroadphase::Search(const Aabb& box, const Range* known, bool taggedOnly, Visit&& visit) {

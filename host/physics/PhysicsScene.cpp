@@ -164,6 +164,7 @@ void PhysicsScene::SetPose(ColliderId id, const Pose& pose) {
         // frame and the centre of the query entry change (what ApplyPose does then).
         record.pose = pose;
         s.MoveOrigin(record);
+        s.MarkMoved(record, id);
     } else {
         record.pose = pose;
         if (rescaled) {
@@ -175,8 +176,8 @@ void PhysicsScene::SetPose(ColliderId id, const Pose& pose) {
             }
         }
         s.ApplyPose(record, !rescaled);
+        s.MarkDirty(record, id);
     }
-    s.MarkDirty(record, id);
     if (solid)
         s.Disturb(record);  // and where it comes to
 }

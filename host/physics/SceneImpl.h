@@ -173,6 +173,16 @@ struct PhysicsScene::Impl {
         record.dirty = true;
         dirty.push_back(id);
     }
+    // After a move that leaves the collider's shape and body as they were: a box that stays
+    // in the collider's cells is the grid's at once, as Flush would make it; the rest waits
+    // for Flush.
+    [[gnu::always_inline]] void MarkMoved(ColliderRecord& record, ColliderId id) {
+        if (!record.dirty && grid.MoveWithin(record.slot, BoxOf(record))) {
+            MarkChanged(record);
+            return;
+        }
+        MarkDirty(record, id);
+    }
     // For the trigger pass: the collider's pose, shape, trigger flag or presence changed.
     [[gnu::always_inline]] void MarkChanged(ColliderRecord& record) {
         if (record.changed)

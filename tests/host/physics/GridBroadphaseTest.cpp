@@ -273,4 +273,23 @@ TEST(GridBroadphase, AMoveIsSeenToStayInItsCellsOnlyWhereItDoes) {
     });
 }
 
+TEST(GridBroadphase, AMoveWithinItsCellsIsTakenAtOnceAndAnyOtherLeftAsItWas) {
+    GridBroadphase grid;
+    grid.Insert(0, BoxAt({1, 1, 1}, 0.5f));
+    grid.Insert(2, BoxAt({30, 1, 1}, 0.5f));
+    // Within the cell from 0 to 4: taken, and found there.
+    EXPECT_TRUE(grid.MoveWithin(0, BoxAt({2, 1, 1}, 0.5f)));
+    EXPECT_EQ(grid.BoxOf(0).max.x, 2.5f);
+    EXPECT_EQ(Queried(grid, BoxAt({2.4f, 1, 1}, 0.2f)), std::vector<std::uint32_t>{0});
+    // Into the next cell, a slot never inserted (1), one past the grid's (3) and one removed:
+    // refused, and nothing changes.
+    EXPECT_FALSE(grid.MoveWithin(0, BoxAt({3.8f, 1, 1}, 0.5f)));
+    EXPECT_EQ(grid.BoxOf(0).max.x, 2.5f);
+    EXPECT_FALSE(grid.MoveWithin(1, BoxAt({1, 1, 1}, 0.5f)));
+    EXPECT_FALSE(grid.MoveWithin(3, BoxAt({1, 1, 1}, 0.5f)));
+    grid.Remove(2);
+    EXPECT_FALSE(grid.MoveWithin(2, BoxAt({30.5f, 1, 1}, 0.5f)));
+    EXPECT_EQ(Queried(grid, BoxAt({30, 1, 1}, 2)), std::vector<std::uint32_t>{});
+}
+
 }  // namespace

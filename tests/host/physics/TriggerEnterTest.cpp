@@ -141,6 +141,43 @@ TEST_F(TriggerEnters, DisablingEndsTheOverlapAndEnablingBeginsANewOne) {
     EXPECT_EQ(Enters(), Names{});
 }
 
+TEST_F(TriggerEnters, AColliderMovedWhileOffMeetsWhereItStandsOnceOn) {
+    Box(0, true, 1);
+    // The newest collider, added switched off: the grid has never held it.
+    ColliderDesc desc;
+    desc.shape = BoxShape{{}, {1, 1, 1}};
+    desc.pose.position = {-1.5f, 0, 0};
+    desc.userValue = 2;
+    desc.enabled = false;
+    const ColliderId cone = scene.AddCollider(desc);
+    for (float x : {-1.4f, -0.5f})
+        MoveX(cone, x);
+    EXPECT_EQ(Enters(), Names{});
+    scene.SetEnabled(cone, true);
+    EXPECT_EQ(Enters(), Names{"1-2"});
+    // Switched off again and moved away within its cells, then on: clear of the trigger.
+    scene.SetEnabled(cone, false);
+    MoveX(cone, -1.2f);
+    scene.SetEnabled(cone, true);
+    EXPECT_EQ(Enters(), Names{});
+    EXPECT_EQ(scene.RayCast({-1.2f, 5, 0}, Vector3::Down(), 10)->userValue, 2u);
+}
+
+TEST_F(TriggerEnters, SmallStepsWithinACellMeetTheTriggerAtTheStepTheyFirstOverlap) {
+    // Both in the grid's cell from x = 0 to 4 all the way: each step is seen where it ends.
+    Box(3.5f, true, 1);
+    const ColliderId cone = Box(0.55f, false, 2);
+    int firstStep = -1;
+    for (int step = 1; step <= 20; ++step) {
+        MoveX(cone, 0.55f + 0.1f * step);
+        if (!Enters().empty() && firstStep < 0)
+            firstStep = step;
+    }
+    // The boxes are a unit wide: they overlap from x = 2.55 on, not at 2.45.
+    EXPECT_EQ(firstStep, 20);
+    EXPECT_EQ(scene.RayCast({2.6f, 5, 0}, Vector3::Down(), 10)->userValue, 2u);
+}
+
 TEST_F(TriggerEnters, TeleportThroughATriggerOnlyOverlapsWhereItEnds) {
     const ColliderId cone = Box(-10, false, 1);
     Box(0, true, 2);
