@@ -5,6 +5,9 @@
 #include <cstdint>
 #include <limits>
 #include <optional>
+#include <stdexcept>
+
+#include "host/GameObject.h"
 
 namespace Vintrel::Host {
 namespace {
@@ -474,8 +477,50 @@ std::vector<UnsetRequired> FindUnsetRequired(const std::vector<FieldDesc>& field
 
 namespace {
 
+// The first object below `t`, depth first in sibling order, at the rest of a path.
+GameObject* FindBelow(const Transform& t, std::string_view rest) {
+    if (rest.empty())
+        return &t.gameObject();
+    const std::size_t slash = rest.find('/');
+    const std::string_view name = rest.substr(0, slash);
+    const std::string_view after =
+        slash == std::string_view::npos ? std::string_view() : rest.substr(slash + 1);
+    if (slash != std::string_view::npos && after.empty())
+        return nullptr;  // "A/": no object has an empty name
+    for (const Transform* child : t.children()) {
+        if (child->gameObject().name() != name)
+            continue;
+        if (GameObject* found = FindBelow(*child, after))
+            return found;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+GameObject* BuiltScope::Find(std::string_view path) const {
+    const std::size_t slash = path.find('/');
+    const std::string_view name = path.substr(0, slash);
+    const std::string_view after =
+        slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
+    if (slash != std::string_view::npos && after.empty())
+        return nullptr;
+    for (const auto& [rootName, root] : roots) {
+        if (rootName != name)
+            continue;
+        if (GameObject* found = FindBelow(root->transform(), after))
+            return found;
+    }
+    return nullptr;
+}
+
+namespace {
+
 GameObject* Resolve(const Json& path, ApplyContext& ctx) {
-    return ctx.scope->at(path.get<std::string>());
+    const std::string& p = path.get_ref<const std::string&>();
+    if (GameObject* found = ctx.scope->Find(p))
+        return found;
+    throw std::logic_error("object '" + p + "' was referred to but not built");
 }
 
 Component* FindNamed(const GameObject& o, const ComponentRegistry& r, const std::string& name) {

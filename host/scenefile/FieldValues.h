@@ -13,7 +13,9 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "host/Description.h"
@@ -35,8 +37,16 @@ struct ScopeNode {
     bool broken = false;
 };
 using CheckScope = std::unordered_map<std::string, ScopeNode>;
-// The same paths once the objects exist.
-using BuiltScope = std::unordered_map<std::string, GameObject*>;
+// The same paths once the objects exist. No table of paths is kept: a path is followed from
+// its root, child by child by name, in the order the objects were built, so the first object
+// built with that path is the one found (paths a reference may name are unique anyway).
+struct BuiltScope {
+    // Each built root under the name that paths of this file start with: for a template's
+    // own values its root keeps the template's name, whatever a use renamed it to.
+    std::vector<std::pair<std::string_view, GameObject*>> roots;
+    // The object at "Root/Child/Grandchild", or null when there is none.
+    GameObject* Find(std::string_view path) const;
+};
 
 struct CheckContext {
     const ComponentRegistry& registry;

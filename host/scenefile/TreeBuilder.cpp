@@ -1,13 +1,16 @@
 #include "host/scenefile/TreeBuilder.h"
 
+#include <stdexcept>
+
 #include "host/scenefile/SceneFiles.h"
 
 namespace Vintrel::Host {
 
 void TreeBuilder::BuildScene(const FileSpec& file) {
     BuiltScope& scope = scopes_.emplace_back();
+    scope.roots.reserve(file.roots.size());
     for (const NodeSpec& root : file.roots)
-        BuildNode(root, nullptr, root.name, scope);
+        scope.roots.emplace_back(root.name, &BuildNode(root, nullptr, scope));
     ApplyLayers();
 }
 
@@ -15,19 +18,21 @@ GameObject& TreeBuilder::BuildTemplate(const FileSpec& file,
                                        const std::function<void(GameObject&)>& registered) {
     BuiltScope& scope = scopes_.emplace_back();
     const NodeSpec& root = file.roots.front();
-    GameObject& built = BuildNode(root, nullptr, root.name, scope);
+    GameObject& built = BuildNode(root, nullptr, scope);
+    scope.roots.emplace_back(root.name, &built);
     registered(built);
     ApplyLayers();
     return built;
 }
 
-GameObject& TreeBuilder::BuildNode(const NodeSpec& node, Transform* parent, const std::string& path,
-                                   BuiltScope& scope) {
+GameObject& TreeBuilder::BuildNode(const NodeSpec& node, Transform* parent, BuiltScope& scope) {
     World& world = files_.world();
     if (node.templateFile) {
+        // The template's own values name its objects from its own root's name.
         BuiltScope& inner = scopes_.emplace_back();
         const NodeSpec& templateRoot = node.templateFile->roots.front();
-        GameObject& root = BuildNode(templateRoot, parent, templateRoot.name, inner);
+        GameObject& root = BuildNode(templateRoot, parent, inner);
+        inner.roots.emplace_back(templateRoot.name, &root);
         root.SetName(node.name);
         Transform& t = root.transform();
         if (node.setsActive)
@@ -38,11 +43,12 @@ GameObject& TreeBuilder::BuildNode(const NodeSpec& node, Transform* parent, cons
             t.SetLocalEulerAngles(node.rotation);
         if (node.setsScale)
             t.SetLocalScale(node.scale);
-        for (const auto& [innerPath, object] : inner)
-            scope.try_emplace(path + innerPath.substr(templateRoot.name.size()), object);
         for (const OverrideSpec& o : node.overrides) {
             GameObject* target =
-                inner.at(o.path.empty() ? templateRoot.name : templateRoot.name + "/" + o.path);
+                o.path.empty() ? &root : inner.Find(templateRoot.name + "/" + o.path);
+            if (!target)
+                throw std::logic_error("template override of '" + o.path +
+                                       "' was checked but not built");
             for (const auto& c : target->components()) {
                 if (files_.registry().FindComponent(*c) == o.type) {
                     layers_.push_back({c.get(), o.type, o.fields, &scope});
@@ -59,7 +65,6 @@ GameObject& TreeBuilder::BuildNode(const NodeSpec& node, Transform* parent, cons
     t.SetLocalScale(node.scale);
     if (!node.active)
         object.SetActive(false);
-    scope.try_emplace(path, &object);
     for (const ComponentSpec& c : node.components) {
         std::unique_ptr<Component> created = c.type->create();
         if (!c.enabled)
@@ -69,7 +74,7 @@ GameObject& TreeBuilder::BuildNode(const NodeSpec& node, Transform* parent, cons
             layers_.push_back({&attached, c.type, c.fields, &scope});
     }
     for (const NodeSpec& child : node.children)
-        BuildNode(child, &t, path + "/" + child.name, scope);
+        BuildNode(child, &t, scope);
     return object;
 }
 

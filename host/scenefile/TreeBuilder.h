@@ -30,8 +30,7 @@ private:
         const Json* fields;
         const BuiltScope* scope;
     };
-    GameObject& BuildNode(const NodeSpec& node, Transform* parent, const std::string& path,
-                          BuiltScope& scope);
+    GameObject& BuildNode(const NodeSpec& node, Transform* parent, BuiltScope& scope);
     void ApplyLayers();
 
     SceneFiles& files_;

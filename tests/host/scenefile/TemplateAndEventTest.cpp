@@ -58,6 +58,48 @@ TEST_F(Templates, UsesNestAndOverridesApplyOutermostLast) {
     EXPECT_EQ(Find("Watcher")->GetComponent<Mover>()->target.get(), Find("O2/In"));
 }
 
+TEST_F(Templates, ReferencesFindTheFirstObjectBuiltAtTheirPathPastSameNamedSiblings) {
+    // Two siblings share a name, and only the second has the child that is named: a reference
+    // to it must look past the first. A template's own values name its root by the template's
+    // name, whatever its uses are called.
+    content.Write("templates/t.json", R"({"template": {"name": "T",
+        "components": [{"type": "Demo.Mover", "fields": {"target": "T/Dup/Deep", "pivot": "T"}}],
+        "children": [{"name": "Dup"},
+                     {"name": "Dup", "children": [{"name": "Deep",
+                         "components": [{"type": "Demo.Counter"}]}]}]}})");
+    content.Write("scenes/s.json", R"({"objects": [
+        {"name": "A", "components": [{"type": "Demo.Counter"}]},
+        {"name": "A", "children": [{"name": "B", "components": [{"type": "Demo.Counter"}]}]},
+        {"template": "templates/t.json", "name": "R1"},
+        {"template": "templates/t.json", "name": "R2",
+         "overrides": {"": {"Demo.Mover": {"counter": "R1/Dup/Deep"}}}},
+        {"name": "W", "components": [{"type": "Demo.Mover", "fields": {
+            "target": "A/B", "counters": ["A/B", "R2/Dup/Deep"], "pivot": "R1"}}]}]})");
+    files->Build(*files->Prepare("scenes/s.json"), world->activeScene());
+    const std::vector<GameObject*> roots = world->activeScene().rootObjects();
+    ASSERT_EQ(roots.size(), 5u);
+    GameObject& b = roots[1]->transform().GetChild(0).gameObject();
+    const auto deepOf = [](GameObject& use) -> GameObject& {
+        return use.transform().GetChild(1).GetChild(0).gameObject();
+    };
+    GameObject& r1 = *roots[2];
+    GameObject& r2 = *roots[3];
+
+    auto* w = roots[4]->GetComponent<Mover>();
+    EXPECT_EQ(w->target.get(), &b);
+    ASSERT_EQ(w->counters.size(), 2u);
+    EXPECT_EQ(w->counters[0].get(), b.GetComponent<Counter>());
+    EXPECT_EQ(w->counters[1].get(), deepOf(r2).GetComponent<Counter>());
+    EXPECT_EQ(w->pivot.get(), &r1.transform());
+    for (GameObject* use : {&r1, &r2}) {
+        auto* m = use->GetComponent<Mover>();
+        EXPECT_EQ(m->target.get(), &deepOf(*use)) << use->name();
+        EXPECT_EQ(m->pivot.get(), &use->transform()) << use->name();
+    }
+    EXPECT_EQ(r2.GetComponent<Mover>()->counter.get(), deepOf(r1).GetComponent<Counter>());
+    EXPECT_EQ(r1.GetComponent<Mover>()->counter.get(), nullptr);
+}
+
 TEST_F(Templates, ATemplateFieldMayNameItsOwnFile) {
     content.Write("templates/self.json", R"({"template": {"name": "S",
         "components": [{"type": "Demo.Mover", "fields": {"spawn": "templates/self.json"}}]}})");
