@@ -1,11 +1,17 @@
 #include "host/World.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <iostream>
 #include <memory>
 
 namespace Vintrel::Host {
+
+std::uint32_t NextServiceTypeId() {
+    static std::atomic<std::uint32_t> next{0};
+    return next++;
+}
 
 World::World(std::uint64_t seed)
     : random_(seed), active_(std::make_unique<Scene>("Untitled", -1)) {}

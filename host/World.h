@@ -37,6 +37,15 @@
 
 namespace Vintrel::Host {
 
+std::uint32_t NextServiceTypeId();
+// The number of T among the types services are found by; the same in every world of the
+// process.
+template <class T>
+std::uint32_t ServiceTypeId() {
+    static const std::uint32_t id = NextServiceTypeId();
+    return id;
+}
+
 // Frame timing. `deltaTime` and `time` are scaled by `timeScale`; a scale of 0 stops them.
 struct Time {
     float deltaTime = 0;
@@ -171,7 +180,7 @@ public:
         auto s = std::make_unique<T>(std::forward<Args>(args)...);
         T& ref = *s;
         services_.push_back(std::move(s));
-        serviceIndex_[std::type_index(typeid(T))] = &ref;
+        IndexService(ServiceTypeId<T>(), ref);
         return ref;
     }
     // A service that callers find by its interface I (FindService<I>), made as the
@@ -180,13 +189,16 @@ public:
     requires std::is_base_of_v<I, Impl> && std::is_base_of_v<WorldService, I> Impl& AddServiceAs(
         Args&&... args) {
         Impl& impl = AddService<Impl>(std::forward<Args>(args)...);
-        serviceIndex_[std::type_index(typeid(I))] = &impl;
+        IndexService(ServiceTypeId<I>(), impl);
         return impl;
     }
+    // By the type's number, not its name: components ask for services every frame (a cone
+    // for its sound, a body for the physics), and hashing a type's name costs a hundred
+    // instructions a time.
     template <class T>
     T* FindService() const {
-        auto it = serviceIndex_.find(std::type_index(typeid(T)));
-        return it == serviceIndex_.end() ? nullptr : static_cast<T*>(it->second);
+        const std::uint32_t id = ServiceTypeId<std::remove_cv_t<T>>();
+        return id < servicesById_.size() ? static_cast<T*>(servicesById_[id]) : nullptr;
     }
     template <class T>
     T& Service() const {
@@ -364,7 +376,13 @@ private:
     std::vector<PendingDestroy> pendingDestroys_;
     std::unique_ptr<PendingSwitch> pendingSwitch_;
     std::vector<std::unique_ptr<WorldService>> services_;
-    std::unordered_map<std::type_index, WorldService*> serviceIndex_;
+    // The services by the number of the type they are found by (null where none).
+    std::vector<WorldService*> servicesById_;
+    void IndexService(std::uint32_t id, WorldService& service) {
+        if (id >= servicesById_.size())
+            servicesById_.resize(id + 1, nullptr);
+        servicesById_[id] = &service;
+    }
     std::function<void(World&)> render_;
     ReferenceRemapper remapper_;
     HookErrorDetails hookErrorDetails_;

@@ -308,3 +308,36 @@ TEST(World, AnExceptionInAHookIsLoggedAndTheFrameGoesOn) {
     EXPECT_NE(errors[0].find("Thrower' on 'T' failed"), std::string::npos) << errors[0];
     EXPECT_NE(std::find(log.begin(), log.end(), "r:Update"), log.end());
 }
+
+namespace {
+struct Sound : WorldService {
+    virtual ~Sound() = default;
+};
+struct QuietSound final : Sound {};
+struct Clock final : WorldService {
+    int ticks = 0;
+};
+struct NeverAdded final : WorldService {};
+}  // namespace
+
+TEST(World, AServiceIsFoundByTheTypeItWasAddedAsInItsOwnWorldOnly) {
+    World first;
+    World second;
+    // Types first met in a later world (and one asked for before any world has it) still find
+    // nothing in the others.
+    EXPECT_EQ(first.FindService<NeverAdded>(), nullptr);
+    Clock& clock = first.AddService<Clock>();
+    QuietSound& quiet = second.AddServiceAs<Sound, QuietSound>();
+    EXPECT_EQ(first.FindService<Clock>(), &clock);
+    EXPECT_EQ(first.FindService<const Clock>(), &clock);
+    EXPECT_EQ(first.FindService<Sound>(), nullptr);
+    EXPECT_EQ(second.FindService<Sound>(), &quiet);
+    EXPECT_EQ(second.FindService<QuietSound>(), &quiet);  // and as what it is
+    EXPECT_EQ(second.FindService<Clock>(), nullptr);
+    EXPECT_EQ(second.FindService<NeverAdded>(), nullptr);
+    // A second service of a type takes the first one's place.
+    Clock& later = first.AddService<Clock>();
+    EXPECT_EQ(first.FindService<Clock>(), &later);
+    EXPECT_EQ(&first.Service<Clock>(), &later);
+    EXPECT_THROW(second.Service<Clock>(), MissingReferenceError);
+}
