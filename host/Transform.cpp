@@ -182,12 +182,12 @@ void Transform::RefreshPose() const {
     }
     const Vector3 x = linearX_, y = linearY_, z = linearZ_;
     if (!parent_) {
-        pose_ = {{x, y, z, localPosition_}, localRotation_, localScale_};
+        pose_ = {localRotation_, {localPosition_, x, y, z}, localScale_};
     } else {
         const WorldPose& p = parent_->Cached();
         const Affine& m = p.toWorld;
-        pose_.toWorld = {RowTimes(m.x, x, y, z), RowTimes(m.y, x, y, z), RowTimes(m.z, x, y, z),
-                         m.Apply(localPosition_)};
+        pose_.toWorld = {m.Apply(localPosition_), RowTimes(m.x, x, y, z), RowTimes(m.y, x, y, z),
+                         RowTimes(m.z, x, y, z)};
         pose_.rotation = p.rotation * localRotation_;
         pose_.scale = Vector3::Scale(p.scale, localScale_);
     }
@@ -208,13 +208,13 @@ void Transform::RefreshInverse() const {
     const Vector3 x = Vector3{rx.x, ry.x, rz.x} * is.x;
     const Vector3 y = Vector3{rx.y, ry.y, rz.y} * is.y;
     const Vector3 z = Vector3{rx.z, ry.z, rz.z} * is.z;
-    const Affine local{x, y, z, {}};
+    const Affine local{{}, x, y, z};
     if (!parent_) {
-        inverse_ = {x, y, z, local.Apply(localPosition_ * -1.0f)};
+        inverse_ = {local.Apply(localPosition_ * -1.0f), x, y, z};
     } else {
         const Affine& p = parent_->CachedInverse();
-        inverse_ = {RowTimes(x, p.x, p.y, p.z), RowTimes(y, p.x, p.y, p.z),
-                    RowTimes(z, p.x, p.y, p.z), local.Apply(p.t - localPosition_)};
+        inverse_ = {local.Apply(p.t - localPosition_), RowTimes(x, p.x, p.y, p.z),
+                    RowTimes(y, p.x, p.y, p.z), RowTimes(z, p.x, p.y, p.z)};
     }
     inverseStale_ = false;
     if (parent_)

@@ -14,7 +14,7 @@ namespace Vintrel::Host {
 
 class GameObject;
 
-class Transform {
+class alignas(64) Transform {
 public:
     explicit Transform(GameObject& owner) : owner_(&owner) {}
     Transform(const Transform&) = delete;
@@ -87,17 +87,19 @@ private:
     friend class GameObject;
     friend class World;
 
-    // An affine map: a 3x3 part by rows, then the translation.
+    // An affine map: the translation, then a 3x3 part by rows.
     struct Affine {
-        Vector3 x{1, 0, 0}, y{0, 1, 0}, z{0, 0, 1};
         Vector3 t{};
+        Vector3 x{1, 0, 0}, y{0, 1, 0}, z{0, 0, 1};
         Vector3 Apply(Vector3 p) const {
             return {Vector3::Dot(x, p) + t.x, Vector3::Dot(y, p) + t.y, Vector3::Dot(z, p) + t.z};
         }
     };
+    // The rotation and the translation first: with the flags and the local position they
+    // are what a moving transform's frame reads, in one cache line.
     struct WorldPose {
-        Affine toWorld;  // local space to world space
         Quaternion rotation;
+        Affine toWorld;  // local space to world space
         Vector3 scale{1, 1, 1};
     };
 
@@ -126,23 +128,26 @@ private:
     void RefreshPose() const;
     void RefreshInverse() const;
 
-    GameObject* owner_;
-    Transform* parent_ = nullptr;
-    std::vector<Transform*> children_;
-    Vector3 localPosition_{};
-    Quaternion localRotation_{};
-    Vector3 localScale_{1, 1, 1};
-    mutable WorldPose pose_;
-    mutable Affine inverse_;  // world space to local space
-    // The local rotation and scale as rows of a 3x3 part, kept while neither changes.
-    mutable Vector3 linearX_, linearY_, linearZ_;
-    mutable bool linearStale_ = true;
-    mutable std::uint32_t poseVersion_ = 0;
+    // What a frame reads and writes of a transform that moves (is it stale, its version, its
+    // parent, its local position, its world rotation and translation) comes first, in the
+    // first cache line of the transform; the rest of the world pose follows in the next.
     mutable bool poseStale_ = true;
     mutable bool inverseStale_ = true;
     // Whether a child may have kept its pose or inverse since the children were last made
     // stale; until one is worked out again, making them stale again has nothing to do.
     mutable bool childKept_ = false;
+    mutable bool linearStale_ = true;
+    mutable std::uint32_t poseVersion_ = 0;
+    Transform* parent_ = nullptr;
+    Vector3 localPosition_{};
+    mutable WorldPose pose_;
+    GameObject* owner_;
+    std::vector<Transform*> children_;
+    Quaternion localRotation_{};
+    Vector3 localScale_{1, 1, 1};
+    mutable Affine inverse_;  // world space to local space
+    // The local rotation and scale as rows of a 3x3 part, kept while neither changes.
+    mutable Vector3 linearX_, linearY_, linearZ_;
 };
 
 }  // namespace Vintrel::Host
