@@ -31,8 +31,8 @@ float SphereRadius(const ScaledSphere& sphere) {
 
 struct BulletShape::MeshArrays {
     explicit MeshArrays(const ScaledMesh& mesh)
-        : vertices(mesh.vertices),
-          indices(mesh.indices),
+        : vertices(mesh.arrays->vertices),
+          indices(mesh.arrays->indices),
           array(static_cast<int>(indices.size() / 3), indices.data(), 3 * sizeof(int),
                 static_cast<int>(vertices.size() / 3), vertices.data(), 3 * sizeof(float)) {}
     std::vector<float> vertices;

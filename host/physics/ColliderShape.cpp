@@ -1,9 +1,11 @@
 #include "host/physics/ColliderShape.h"
 
 #include <cmath>
+#include <memory>
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace Vintrel::Host::Physics {
 namespace {
@@ -43,20 +45,20 @@ float Component(Vector3 v, int axis) {
 }
 
 ScaledMesh ScaleMesh(const MeshShape& mesh, Vector3 scale) {
-    ScaledMesh out;
-    out.vertices.reserve(mesh.vertices.size() * 3);
+    auto out = std::make_shared<ScaledMesh::Arrays>();
+    out->vertices.reserve(mesh.vertices.size() * 3);
     for (const Vector3& v : mesh.vertices) {
         const Vector3 s = Vector3::Scale(v, scale);
-        out.vertices.insert(out.vertices.end(), {s.x, s.y, s.z});
+        out->vertices.insert(out->vertices.end(), {s.x, s.y, s.z});
     }
-    out.indices.assign(mesh.indices.begin(), mesh.indices.end());
+    out->indices.assign(mesh.indices.begin(), mesh.indices.end());
     // A mirroring scale turns every triangle inside out; swapping two corners turns it back.
     if (scale.x * scale.y * scale.z < 0) {
-        for (std::size_t i = 0; i + 2 < out.indices.size(); i += 3) {
-            std::swap(out.indices[i + 1], out.indices[i + 2]);
+        for (std::size_t i = 0; i + 2 < out->indices.size(); i += 3) {
+            std::swap(out->indices[i + 1], out->indices[i + 2]);
         }
     }
-    return out;
+    return {std::move(out)};
 }
 
 }  // namespace

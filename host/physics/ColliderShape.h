@@ -2,6 +2,7 @@
 // A collider's shape with the object's scale applied: the exact parameters that the ray
 // tests use and that the Bullet shape is built from.
 
+#include <memory>
 #include <variant>
 #include <vector>
 
@@ -25,9 +26,14 @@ struct ScaledPlane {
     float offset;
 };
 // Triangles with the scale applied and the winding kept facing outwards under mirroring.
+// The arrays are kept behind a pointer, so that every other kind of shape (and the collider
+// record holding one) stays small.
 struct ScaledMesh {
-    std::vector<float> vertices;  // x, y, z per vertex
-    std::vector<int> indices;
+    struct Arrays {
+        std::vector<float> vertices;  // x, y, z per vertex
+        std::vector<int> indices;
+    };
+    std::shared_ptr<const Arrays> arrays;
 };
 
 struct ScaledShape {

@@ -50,8 +50,36 @@ struct BodyState {
 };
 
 struct ColliderRecord {
-    // What a frame reads and writes of a moving collider comes first, in as few cache lines as
-    // it takes; the rest follows.
+    // What only a change of shape, body or presence reads comes first, then the frame, whose
+    // axes a moving collider keeps (cold too), so that its origin starts a cache line: from
+    // there on lies what the frame of a moving collider reads and writes (its move, the grid's
+    // box and the trigger pass), with the slot's generation and live flag right after, in
+    // three lines.
+    std::uint64_t userValue = 0;
+    std::uint64_t nearStep = 0;
+    Shape shape;
+    std::unique_ptr<BulletShape> bulletShape;
+    std::unique_ptr<btCollisionObject> object;  // a btRigidBody when there is a body
+    std::optional<BodyState> body;
+    std::uint32_t layer = 0;
+    // Room that puts the frame's origin at the start of a line.
+    std::uint32_t lineFill[3] = {};
+    // Where the shape's centre and axes are. Bullet's copy is kept only while the object is
+    // in its world, so queries over thousands of colliders never touch Bullet's objects.
+    btTransform frame = btTransform::getIdentity();
+
+    Pose pose;
+    // What the frame's axes and the centre's offset were made from, so that a pose that only
+    // moves keeps them instead of normalising and converting its rotation again.
+    Quaternion frameRotation{};
+    Vector3 frameCentre{};
+    Vector3 centreOffset{};
+    ScaledShape scaled;
+    // Changes with every change of the frame (which any change of what GetPose answers leads
+    // to: the pose, the shape's centre, the step's move).
+    std::uint32_t poseSerial = 0;
+    // Last, beside the slot's generation and live flag: what every walk over the records
+    // reads first.
     std::uint32_t serial = 0;  // order of addition; never reused
     std::uint32_t slot = 0;    // where it is kept, and its index in the grid and `query`
     bool enabled = true;
@@ -60,29 +88,8 @@ struct ColliderRecord {
     bool changed = false;      // moved or changed since the trigger pass last saw it
     bool bulletDirty = false;  // moved since Bullet's broadphase last saw it
     bool inBullet = false;     // in Bullet's world: simulated, or near something simulated
-    // Whether the frame's axes and the centre's offset below were made from the pose.
+    // Whether the frame's axes and the centre's offset above were made from the pose.
     bool frameFromPose = false;
-    std::uint32_t layer = 0;
-    Pose pose;
-    ScaledShape scaled;
-    // Where the shape's centre and axes are. Bullet's copy is kept only while the object is
-    // in its world, so queries over thousands of colliders never touch Bullet's objects.
-    btTransform frame = btTransform::getIdentity();
-    // What the frame's axes and the centre's offset were made from, so that a pose that only
-    // moves keeps them instead of normalising and converting its rotation again.
-    Quaternion frameRotation{};
-    Vector3 frameCentre{};
-    Vector3 centreOffset{};
-
-    // Changes with every change of the frame (which any change of what GetPose answers leads
-    // to: the pose, the shape's centre, the step's move).
-    std::uint32_t poseSerial = 0;
-    std::uint64_t userValue = 0;
-    std::uint64_t nearStep = 0;
-    Shape shape;
-    std::unique_ptr<BulletShape> bulletShape;
-    std::unique_ptr<btCollisionObject> object;  // a btRigidBody when there is a body
-    std::optional<BodyState> body;
 
     bool IsSimulated() const { return body && !body->isKinematic; }
     bool IsLiveSimulated() const { return enabled && IsSimulated(); }
@@ -278,10 +285,10 @@ struct PhysicsScene::Impl {
 
     // The records are kept in place by slot, so that a walk over many of them reads one
     // array; a removed collider's slot keeps an empty record until it is reused.
-    struct Slot {
+    struct alignas(64) Slot {
+        ColliderRecord record;
         std::uint32_t generation = 0;
         bool live = false;
-        ColliderRecord record;
         ColliderRecord* get() { return live ? &record : nullptr; }
         const ColliderRecord* get() const { return live ? &record : nullptr; }
     };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -35,6 +36,13 @@ btDefaultCollisionConstructionInfo CollisionPools() {
 }
 
 PhysicsScene::Impl::Impl() {
+#if __SIZEOF_POINTER__ == 8
+    // The layout ColliderRecord is ordered for (where a pointer takes eight bytes): the frame's
+    // origin starts a line of the slot, and what follows it to the live flag fits in three.
+    constexpr std::size_t origin = offsetof(ColliderRecord, frame) + sizeof(btMatrix3x3);
+    static_assert(offsetof(Slot, record) == 0 && origin % 64 == 0);
+    static_assert(offsetof(Slot, live) < origin + 3 * 64);
+#endif
     world.setGravity(ToBt(gravity));
     world.setForceUpdateAllAabbs(false);
     broadphase.m_deferedcollide = true;
