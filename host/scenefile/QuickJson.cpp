@@ -6,7 +6,11 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
+#include <deque>
 #include <limits>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace Vintrel::Host {
 
@@ -92,6 +96,13 @@ private:
             ++p_;
             return true;
         }
+        // Members are gathered first, so that the object is made once at its size and its
+        // keys are moved in rather than copied on every growth.
+        std::vector<std::pair<std::string, Json>>* members = nullptr;
+        if constexpr (kBuild) {
+            members = &ScratchAt(depth).members;
+            members->clear();
+        }
         std::string key;
         for (;;) {
             if (p_ == end_ || *p_ != '"')
@@ -108,8 +119,16 @@ private:
             if constexpr (kBuild) {
                 // As the library's reader: a repeated key keeps its first place and its last
                 // value.
-                Json& slot = out->template get_ref<Json::object_t&>()[key];
-                if (!Value(&slot, depth))
+                Json* slot = nullptr;
+                for (auto& [k, v] : *members) {
+                    if (k == key) {
+                        slot = &v;
+                        break;
+                    }
+                }
+                if (!slot)
+                    slot = &members->emplace_back(std::move(key), Json()).second;
+                if (!Value(slot, depth))
                     return false;
             } else if (watched && key == key_) {
                 if (p_ != end_ && *p_ == '"') {
@@ -130,6 +149,13 @@ private:
                 return false;
             if (*p_ == '}') {
                 ++p_;
+                if constexpr (kBuild) {
+                    auto& object = out->template get_ref<Json::object_t&>();
+                    object.reserve(members->size());
+                    for (auto& [k, v] : *members)
+                        object.emplace_back(std::move(k), std::move(v));
+                    members->clear();
+                }
                 return true;
             }
             if (*p_ != ',')
@@ -150,11 +176,15 @@ private:
             ++p_;
             return true;
         }
+        // Gathered first, as an object's members are: the array is made once at its size.
+        std::vector<Json>* items = nullptr;
+        if constexpr (kBuild) {
+            items = &ScratchAt(depth).items;
+            items->clear();
+        }
         for (;;) {
             if constexpr (kBuild) {
-                auto& items = out->template get_ref<Json::array_t&>();
-                items.emplace_back();
-                if (!Value(&items.back(), depth))
+                if (!Value(&items->emplace_back(), depth))
                     return false;
             } else if (!Value(nullptr, depth)) {
                 return false;
@@ -164,6 +194,13 @@ private:
                 return false;
             if (*p_ == ']') {
                 ++p_;
+                if constexpr (kBuild) {
+                    auto& array = out->template get_ref<Json::array_t&>();
+                    array.reserve(items->size());
+                    for (Json& item : *items)
+                        array.push_back(std::move(item));
+                    items->clear();
+                }
                 return true;
             }
             if (*p_ != ',')
@@ -171,6 +208,18 @@ private:
             ++p_;
             SkipSpace();
         }
+    }
+
+    // What an object or array being read at one depth gathers; kept for the next one there.
+    struct Scratch {
+        std::vector<std::pair<std::string, Json>> members;
+        std::vector<Json> items;
+    };
+    Scratch& ScratchAt(std::size_t depth) {
+        // A deque keeps the scratch of outer depths in place while deeper ones are added.
+        while (scratch_.size() <= depth)
+            scratch_.emplace_back();
+        return scratch_[depth];
     }
 
     // From the opening quote to past the closing one; the text unescaped into `out` if given.
@@ -388,6 +437,7 @@ private:
     const char* end_;
     std::string_view key_;
     std::optional<std::string>* found_ = nullptr;
+    std::deque<Scratch> scratch_;
 };
 
 }  // namespace

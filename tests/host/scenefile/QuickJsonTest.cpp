@@ -106,6 +106,11 @@ TEST(QuickJson, ReadsWellFormedTextAsTheLibraryDoes) {
         R"({"name": "Level 1", "objects": [{"name": "Runner", "position": [0, 0.5, -3]}]})",
         R"({"a": 1, "b": 2, "a": 3})",  // a repeated key: first place, last value
         R"({"name": "First", "name": {"x": 1}, "n": true, "m": false, "o": null})",
+        // Objects and arrays inside each other, repeated keys at several depths, and one left
+        // and entered again at the same depth.
+        R"({"k": [{"k": 1, "k": [2, {"k": 3, "j": [4, [5, 6]]}], "j": {}}, [7, [8]], {"k": 9}],
+            "long key past the short form": {"long key past the short form": [10, 11, 12]},
+            "k": {"a": [1, 2, 3], "b": [4, 5, 6]}, "z": [[[]], [{}], {"y": [null]}]})",
         R"({"name": 7, "name": "Late"})",
         R"([0, -0, 1, -1, 0.0, -0.0, 1.5e3, 2E-2, 1e+2, 18446744073709551615,
             18446744073709551616, -9223372036854775808, -9223372036854775809,
