@@ -73,8 +73,8 @@ std::string EnumNames(const TypeDesc& t) {
 // True when the path is a broken template use or lies inside one.
 bool InsideBrokenUse(const CheckScope& scope, std::string_view p) {
     while (!p.empty()) {
-        auto it = scope.find(std::string(p));
-        if (it != scope.end() && it->second.broken)
+        const CheckScope::Found found = scope.Find(p);
+        if (found.node && found.node->broken)
             return true;
         const std::size_t slash = p.rfind('/');
         if (slash == std::string_view::npos)
@@ -98,17 +98,17 @@ const ScopeNode* ResolveChecked(const Json& path, CheckContext& ctx, const std::
         ctx.failed = true;  // the template's own errors say what is wrong
         return nullptr;
     }
-    auto it = ctx.scope->find(p);
-    if (it == ctx.scope->end()) {
+    const CheckScope::Found found = ctx.scope->Find(p);
+    if (!found.node) {
         ctx.Error(field, "no object '" + p + "' in this file");
         return nullptr;
     }
-    if (it->second.ambiguous) {
+    if (found.ambiguous) {
         ctx.Error(field,
                   "'" + p + "' names more than one object; give the siblings distinct names");
         return nullptr;
     }
-    return &it->second;
+    return found.node;
 }
 
 // The registered name of the component type a reference field wants.
@@ -239,6 +239,58 @@ void CheckListener(const Json& l, CheckContext& ctx, const std::string& field) {
 }
 
 }  // namespace
+
+void CheckScope::Add(const std::string& path, ScopeNode node) {
+    auto [it, inserted] = own_.try_emplace(path);
+    if (inserted) {
+        it->second.node = std::move(node);
+        it->second.order = added_;
+    } else {
+        it->second.node.ambiguous = true;
+    }
+    ++added_;
+}
+
+void CheckScope::AddUse(const std::string& path, const CheckScope& inner,
+                        std::string_view innerRoot) {
+    uses_.emplace(path, Use{&inner, innerRoot, added_++});
+}
+
+CheckScope::Found CheckScope::Find(std::string_view path) const {
+    // Every place the path was given: as an object of this file, and inside each use at the
+    // path or above it. The first given is the one read; more than one is ambiguous.
+    Found first;
+    std::size_t firstOrder = 0;
+    int places = 0;
+    const auto consider = [&](Found found, std::size_t order) {
+        if (!found.node)
+            return;
+        if (places == 0 || order < firstOrder) {
+            first = found;
+            firstOrder = order;
+        }
+        ++places;
+    };
+    if (auto it = own_.find(path); it != own_.end())
+        consider({&it->second.node, it->second.node.ambiguous}, it->second.order);
+    if (!uses_.empty()) {
+        for (std::size_t end = path.find('/');; end = path.find('/', end + 1)) {
+            const std::string_view usePath = path.substr(0, end);
+            const auto [from, to] = uses_.equal_range(usePath);
+            for (auto it = from; it != to; ++it) {
+                const Use& use = it->second;
+                std::string inside(use.innerRoot);
+                inside += path.substr(usePath.size());
+                consider(use.inner->Find(inside), use.order);
+            }
+            if (end == std::string_view::npos)
+                break;
+        }
+    }
+    if (places > 1)
+        first.ambiguous = true;
+    return first;
+}
 
 std::optional<Vector3> ReadVector3(const Json& value) {
     return AsVector3(value);

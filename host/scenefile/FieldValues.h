@@ -36,7 +36,43 @@ struct ScopeNode {
     // references into it are not reported again.
     bool broken = false;
 };
-using CheckScope = std::unordered_map<std::string, ScopeNode>;
+// Every path of a file: its own objects, and those of each template use, which are found in
+// the template's own scope rather than copied for every use. A path named more than once
+// (siblings of one name) reads as the first object given for it, marked ambiguous.
+class CheckScope {
+public:
+    struct Found {
+        const ScopeNode* node = nullptr;  // null: no object has the path
+        bool ambiguous = false;
+    };
+
+    // An object of the file itself.
+    void Add(const std::string& path, ScopeNode node);
+    // A template use at `path`: every object of the template's scope, whose paths start with
+    // `innerRoot`, under it. `inner` must outlive this scope.
+    void AddUse(const std::string& path, const CheckScope& inner, std::string_view innerRoot);
+    Found Find(std::string_view path) const;
+
+private:
+    struct StringHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const {
+            return std::hash<std::string_view>{}(s);
+        }
+    };
+    struct Own {
+        ScopeNode node;
+        std::size_t order = 0;  // when its path was first given
+    };
+    struct Use {
+        const CheckScope* inner = nullptr;
+        std::string_view innerRoot;
+        std::size_t order = 0;
+    };
+    std::unordered_map<std::string, Own, StringHash, std::equal_to<>> own_;
+    std::unordered_multimap<std::string, Use, StringHash, std::equal_to<>> uses_;
+    std::size_t added_ = 0;
+};
 // The same paths once the objects exist. No table of paths is kept: a path is followed from
 // its root, child by child by name, in the order the objects were built, so the first object
 // built with that path is the one found (paths a reference may name are unique anyway).

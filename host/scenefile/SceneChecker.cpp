@@ -172,9 +172,7 @@ std::shared_ptr<const FileSpec> SceneChecker::ResolveSpawnedTemplate(const std::
 }
 
 void SceneChecker::AddToScope(const std::string& path, ScopeNode node, FileState& file) {
-    auto [it, inserted] = file.fileSpec.scope.try_emplace(path, std::move(node));
-    if (!inserted)
-        it->second.ambiguous = true;
+    file.fileSpec.scope.Add(path, std::move(node));
 }
 
 void SceneChecker::ReadNode(const Json& j, const std::string& parentPath, NodeSpec& out,
@@ -283,8 +281,7 @@ void SceneChecker::ReadNode(const Json& j, const std::string& parentPath, NodeSp
     if (isUse) {
         out.templateFile = used;
         const std::string& rootName = used->roots.front().name;
-        for (const auto& [innerPath, node] : used->scope)
-            AddToScope(path + innerPath.substr(rootName.size()), node, file);
+        file.fileSpec.scope.AddUse(path, used->scope, rootName);
         if (!j.contains("overrides"))
             return;
         const Json& overrides = j["overrides"];
@@ -298,8 +295,8 @@ void SceneChecker::ReadNode(const Json& j, const std::string& parentPath, NodeSp
         for (const auto& [childPath, byType] : overrides.items()) {
             const std::string inner = childPath.empty() ? rootName : rootName + "/" + childPath;
             const std::string target = childPath.empty() ? path : path + "/" + childPath;
-            auto node = used->scope.find(inner);
-            if (node == used->scope.end()) {
+            const CheckScope::Found node = used->scope.Find(inner);
+            if (!node.node) {
                 errors_.push_back(display + ": object '" + target + "': template '" + templatePath +
                                   "' has no object '" + childPath + "'");
                 continue;
@@ -312,7 +309,7 @@ void SceneChecker::ReadNode(const Json& j, const std::string& parentPath, NodeSp
             }
             for (const auto& [typeName, fields] : byType.items()) {
                 const ComponentTypeDesc* type = nullptr;
-                for (const ComponentTypeDesc* c : node->second.components) {
+                for (const ComponentTypeDesc* c : node.node->components) {
                     if (c->name == typeName)
                         type = c;
                 }

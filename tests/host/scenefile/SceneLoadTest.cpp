@@ -239,5 +239,90 @@ TEST_F(SceneLoad, CollectsEveryMistakeOfAFile) {
     EXPECT_EQ(messages.size(), 4u);
 }
 
+// A reference's path may run into a template use. Each case is a scene of these objects and
+// every message it gives.
+struct PathCase {
+    const char* what;
+    const char* objects;
+    std::vector<std::string> messages;
+};
+
+TEST_F(SceneLoad, PathsIntoTemplateUsesAreFoundAndToldApartAsTheFileGivesThem) {
+    content.Write("templates/t.json", R"({"template": {"name": "T", "children": [
+        {"name": "C", "components": [{"type": "Demo.Counter"}]},
+        {"template": "templates/in.json"}]}})");
+    content.Write("templates/in.json", R"({"template": {"name": "In",
+        "children": [{"name": "Deep", "components": [{"type": "Demo.Counter"}]}]}})");
+    content.Write("templates/bad.json",
+                  R"({"template": {"name": "B", "components": [{"type": "Demo.Nope"}]}})");
+    const std::string bad =
+        "content/templates/bad.json: object 'B': unknown component type "
+        "'Demo.Nope'";
+    const auto twice = [](const std::string& path) {
+        return "content/scenes/s.json: object 'W', component 'Demo.Mover', field 'target': '" +
+               path + "' names more than one object; give the siblings distinct names";
+    };
+    const auto none = [](const std::string& path) {
+        return "content/scenes/s.json: object 'W', component 'Demo.Mover', field 'target': no "
+               "object '" +
+               path + "' in this file";
+    };
+    const std::vector<PathCase> cases = {
+        {"into a use and the use inside it",
+         R"({"template": "templates/t.json", "name": "X"},
+            {"name": "W", "components": [{"type": "Demo.Mover", "fields": {"target": "X/In/Deep",
+             "counter": "X/C", "counters": ["X/In/Deep", "X/C"]}}]})",
+         {}},
+        {"past the use's objects",
+         R"({"template": "templates/t.json", "name": "X"},
+            {"name": "W", "components": [{"type": "Demo.Mover", "fields": {"target": "X/In/Nope"}}]})",
+         {none("X/In/Nope")}},
+        {"by the template's own root name",
+         R"({"template": "templates/t.json", "name": "X"},
+            {"name": "W", "components": [{"type": "Demo.Mover", "fields": {"target": "T/C"}}]})",
+         {none("T/C")}},
+        {"a use and an object of one name",
+         R"({"template": "templates/t.json", "name": "X"},
+            {"name": "X", "children": [{"name": "C"}]},
+            {"name": "W", "components": [{"type": "Demo.Mover", "fields": {"target": "X/C"}}]})",
+         {twice("X/C")}},
+        {"two uses of one name",
+         R"({"template": "templates/t.json", "name": "X"},
+            {"template": "templates/t.json", "name": "X"},
+            {"name": "W", "components": [{"type": "Demo.Mover", "fields": {"target": "X/In/Deep"}}]})",
+         {twice("X/In/Deep")}},
+        {"one path only in the second of two",
+         R"({"template": "templates/t.json", "name": "X"},
+            {"name": "X", "children": [{"name": "Own"}]},
+            {"name": "W", "components": [{"type": "Demo.Mover", "fields": {"target": "X/Own"}}]})",
+         {}},
+        {"a broken use, then an object of its name",
+         R"({"template": "templates/bad.json", "name": "X"},
+            {"name": "X"},
+            {"name": "W", "components": [{"type": "Demo.Mover", "fields": {"target": "X"}}]})",
+         {bad}},
+        {"an object, then a broken use of its name",
+         R"({"name": "X"},
+            {"template": "templates/bad.json", "name": "X"},
+            {"name": "W", "components": [{"type": "Demo.Mover", "fields": {"target": "X"}}]})",
+         {bad, twice("X")}},
+        {"a use, then a broken use of its name",
+         R"({"template": "templates/t.json", "name": "X"},
+            {"template": "templates/bad.json", "name": "X"},
+            {"name": "W", "components": [{"type": "Demo.Mover", "fields": {"target": "X"}}]})",
+         {bad, twice("X")}},
+        {"a broken use, then a use of its name",
+         R"({"template": "templates/bad.json", "name": "X"},
+            {"template": "templates/t.json", "name": "X"},
+            {"name": "W", "components": [{"type": "Demo.Mover", "fields": {"target": "X/C"}}]})",
+         {bad}},
+    };
+    for (const PathCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        content.Write("scenes/s.json", std::string(R"({"objects": [)") + c.objects + "]}");
+        EXPECT_EQ(files->Check("scenes/s.json"), c.messages);
+    }
+}
+
 }  // namespace
 }  // namespace SceneFileTests
