@@ -86,10 +86,16 @@ struct RayFilter {
 };
 
 // Kept by a caller that asks PhysicsScene::RayHits the same question again and again (a cone
-// looking for ground under it every frame): the collider that answered yes last. Only the
-// scene reads or writes it.
+// looking for ground under it every frame): the collider that answered yes last, and the cast
+// it last answered yes to with the serial of its pose then (a cone standing on a still piece
+// of track asks the very same). Only the scene reads or writes it.
 struct RayHint {
     ColliderId collider{};
+    bool cast = false;  // whether the numbers below are such a cast
+    std::uint32_t poseSerial = 0;
+    Vector3 origin{};
+    Vector3 direction{};
+    float maxDistance = 0;
 };
 
 struct ColliderDesc {

@@ -277,7 +277,7 @@ struct PhysicsScene::Impl {
         return Cast{d, limit, reach};
     }
     // Whether the cast hits the unturned box the hint names, as the search would find it.
-    [[gnu::always_inline]] bool HintedBoxHit(const RayHint& hint, Vector3 origin, Vector3 direction,
+    [[gnu::always_inline]] bool HintedBoxHit(RayHint& hint, Vector3 origin, Vector3 direction,
                                              float maxDistance, const RayFilter& filter);
 
     // Whether the two shapes truly intersect, deeper than touching.

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "core/SameBits.h"
 #include "host/physics/OverlapTests.h"
 #include "host/physics/RayTests.h"
 #include "host/physics/SceneImpl.h"
@@ -263,7 +264,7 @@ bool PhysicsScene::RayHits(Vector3 origin, Vector3 direction, float maxDistance,
     return impl_->RaySearch(origin, direction, maxDistance, filter, false, found);
 }
 
-inline bool PhysicsScene::Impl::HintedBoxHit(const RayHint& h, Vector3 origin, Vector3 direction,
+inline bool PhysicsScene::Impl::HintedBoxHit(RayHint& h, Vector3 origin, Vector3 direction,
                                              float maxDistance, const RayFilter& filter) {
     // The cast (a cone standing, or carried along the track) over the box that answered last:
     // the search would offer that box, and its hit ends a search for any hit.
@@ -277,9 +278,21 @@ inline bool PhysicsScene::Impl::HintedBoxHit(const RayHint& h, Vector3 origin, V
         (q.isTrigger && !filter.hitTriggers) ||
         (h.collider.index == filter.ignore.index && slot.generation == filter.ignore.generation))
         return false;
+    // The very cast it last answered yes to, its frame and shape as they were then (any change
+    // of either changes the serial): the same numbers give the same yes.
+    if (h.cast && h.poseSerial == slot.record.poseSerial && SameBits(h.origin, origin) &&
+        SameBits(h.direction, direction) && SameBits(h.maxDistance, maxDistance))
+        return true;
     const auto cast = PrepareCast(origin, direction, maxDistance);
-    return cast && Overlaps(grid.BoxOf(h.collider.index), cast->reach) &&
-           RayHitsBox(origin - q.centre, cast->d, q.halfExtents, cast->limit);
+    if (!cast || !Overlaps(grid.BoxOf(h.collider.index), cast->reach) ||
+        !RayHitsBox(origin - q.centre, cast->d, q.halfExtents, cast->limit))
+        return false;
+    h.cast = true;
+    h.poseSerial = slot.record.poseSerial;
+    h.origin = origin;
+    h.direction = direction;
+    h.maxDistance = maxDistance;
+    return true;
 }
 
 bool PhysicsScene::RayHits(Vector3 origin, Vector3 direction, float maxDistance, RayFilter filter,
@@ -295,6 +308,7 @@ bool PhysicsScene::RayHits(Vector3 origin, Vector3 direction, float maxDistance,
     if (!s.RaySearch(origin, direction, maxDistance, filter, false, found))
         return false;
     hint.collider = s.IdOf(*found.record);
+    hint.cast = false;
     return true;
 }
 

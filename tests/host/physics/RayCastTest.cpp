@@ -359,9 +359,9 @@ TEST(RayCast, AskingOnlyWhetherARayHitsAgreesWithTheClosestHit) {
 }
 
 TEST(RayCast, AKeptHintNeverChangesWhetherARayHits) {
-    // The same downward cast from above a small box (in the grid's cells) and a floor (a large
-    // collider), asked again after each change: the answer with the hint kept from cast to
-    // cast must be the answer of a fresh search, whatever changed.
+    // The same cast (mostly downward) from above a small box (in the grid's cells) and a floor
+    // (a large collider), asked again after each change or as it was: the answer with the hint
+    // kept from cast to cast must be the answer of a fresh search, whatever changed.
     PhysicsScene scene;
     const ColliderId floor = AddBox(scene, {0, -0.5f, 0}, {10, 1, 10});
     ColliderId box = AddBox(scene, {3, 0.5f, 0}, {1, 1, 1});
@@ -374,11 +374,32 @@ TEST(RayCast, AKeptHintNeverChangesWhetherARayHits) {
         Vector3 origin;
         const RayFilter* filter;
         bool hits;
+        Vector3 direction = Vector3::Down();
+        float reach = 3;
     };
     const RayFilter any;
     const Step steps[] = {
         {"the floor", [] {}, {0, 1, 0}, &any, true},
         {"the floor again", [] {}, {0, 1, 0}, &any, true},
+        // The same cast but for its reach or its direction, nothing else changed.
+        {"the floor, out of a short reach", [] {}, {0, 1, 0}, &any, false, Vector3::Down(), 0.9f},
+        {"the floor in reach", [] {}, {0, 1, 0}, &any, true},
+        {"away from the floor", [] {}, {0, 1, 0}, &any, false, Vector3::Up()},
+        {"the floor once more", [] {}, {0, 1, 0}, &any, true},
+        {"floor raised a hair round the start",
+         [&] {
+             scene.SetPose(floor, {{0, 0.55f, 0}, {}, {1, 1, 1}});
+         },
+         {0, 1, 0},
+         &any,
+         false},
+        {"floor lowered",
+         [&] {
+             scene.SetPose(floor, {{0, -0.5f, 0}, {}, {1, 1, 1}});
+         },
+         {0, 1, 0},
+         &any,
+         true},
         {"floor moved away",
          [&] {
              scene.SetPose(floor, {{0, -0.5f, 50}, {}, {1, 1, 1}});
@@ -483,11 +504,35 @@ TEST(RayCast, AKeptHintNeverChangesWhetherARayHits) {
     RayHint hint;
     for (const Step& step : steps) {
         step.change();
-        const bool fresh = scene.RayHits(step.origin, Vector3::Down(), 3, *step.filter);
+        const bool fresh = scene.RayHits(step.origin, step.direction, step.reach, *step.filter);
         EXPECT_EQ(fresh, step.hits) << step.what;
-        EXPECT_EQ(scene.RayHits(step.origin, Vector3::Down(), 3, *step.filter, hint), fresh)
+        EXPECT_EQ(scene.RayHits(step.origin, step.direction, step.reach, *step.filter, hint), fresh)
             << step.what;
     }
+}
+
+TEST(RayCast, AHintPassedToAnotherColliderKeepsNothingOfTheCastTheFirstAnswered) {
+    // The first box answers a cast; then a second one does, and moves away until its pose's
+    // serial is the one the first box had: the very same cast must now miss.
+    PhysicsScene scene;
+    const ColliderId first = AddBox(scene, {0, 0.5f, 0}, {1, 1, 1});
+    const ColliderId second = AddBox(scene, {10, 0.5f, 0}, {1, 1, 1});
+    for (int i = 0; i < 10; ++i)
+        scene.SetPose(first, {{0.01f * i, 0.5f, 0}, {}, {1, 1, 1}});
+    RayHint hint;
+    const Vector3 origin{0, 2, 0};
+    for (int i = 0; i < 2; ++i)  // found, then answered by the hint
+        ASSERT_TRUE(scene.RayHits(origin, Vector3::Down(), 3, {}, hint));
+    const std::uint32_t firstSerial = scene.PoseSerial(first);
+    scene.SetEnabled(first, false);
+    scene.SetPose(second, {{0, 0.5f, 0}, {}, {1, 1, 1}});
+    ASSERT_TRUE(scene.RayHits(origin, Vector3::Down(), 3, {}, hint));
+    ASSERT_LT(scene.PoseSerial(second), firstSerial);
+    for (float x = 10; scene.PoseSerial(second) < firstSerial; x += 0.01f)
+        scene.SetPose(second, {{x, 0.5f, 0}, {}, {1, 1, 1}});
+    ASSERT_EQ(scene.PoseSerial(second), firstSerial);
+    EXPECT_FALSE(scene.RayHits(origin, Vector3::Down(), 3, {}));
+    EXPECT_FALSE(scene.RayHits(origin, Vector3::Down(), 3, {}, hint));
 }
 
 TEST(RayBox, HitsWhereTheRayIsInsideEverySlabAtOnce) {
