@@ -63,6 +63,7 @@ GameSession::GameSession(SessionOptions options, Host::InputSource* input)
                      std::string(problem));
     };
     prefs.onWrittenAgain = [log = log_.get()](std::string_view news) { log->Info(news); };
+    prefs.commitOnThread = options.commitPreferencesOnThread;
     w.AddService<Host::Preferences>(std::make_unique<Host::PreferenceStore>(
         Host::JoinPath(dataDirectory_, Host::kPreferenceFileName), std::move(prefs)));
     // Scene files also install the reference remapping that Instantiate uses.

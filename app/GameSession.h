@@ -30,6 +30,8 @@ struct SessionOptions {
     std::optional<std::string> dataDirectory;  // --data-dir; else the environment's choice
     std::uint64_t seed = 1;
     bool logToStandardError = true;
+    // The preference store commits on a thread of its own (see PreferenceStoreOptions).
+    bool commitPreferencesOnThread = false;
 };
 
 class GameSession {

@@ -91,7 +91,9 @@ int Run(std::span<const std::string> args) {
         return 2;
     }
     try {
-        GameSession session({*content, o->dataDir, o->seed, true});
+        // The records a run writes are committed on the store's thread: the frames go on while
+        // the disk syncs, and the summary waits for the last commit.
+        GameSession session({*content, o->dataDir, o->seed, true, true});
         std::string error;
         if (!session.OpenScene(o->scene, error)) {
             std::cerr << "vintrel simulate: " << error << "\n";
@@ -116,7 +118,8 @@ int Run(std::span<const std::string> args) {
         }
         // Records that the store could not take are in the summary as kept in memory, with
         // the error beside them.
-        const Host::PreferenceStore& store = Host::PreferencesOf(session.world());
+        Host::PreferenceStore& store = Host::PreferencesOf(session.world());
+        store.WaitForCommit();
         std::cout << observer.Summary() << "\n";
         session.input().SetSource(nullptr);
         const int status = store.HasUnwrittenChanges() ? 1 : 0;

@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstdio>
 #include <exception>
+#include <system_error>
 #include <utility>
 
 #include "host/platform/PlatformError.h"
@@ -149,12 +150,18 @@ PreferenceStore::PreferenceStore(PreferenceStore&&) noexcept = default;
 PreferenceStore& PreferenceStore::operator=(PreferenceStore&&) noexcept = default;
 
 PreferenceStore::~PreferenceStore() {
-    if (db_ && !pending_.empty()) {
+    if (commitSlot_.running || (db_ && !pending_.empty())) {
         // What the handlers tell may already be gone (a banner, a log): the last word goes to
         // standard error.
         options_.onProblem = nullptr;
         options_.onUnavailable = nullptr;
         options_.onWrittenAgain = nullptr;
+        try {
+            Settle();
+        } catch (...) {  // NOLINT(bugprone-empty-catch): the changes stay kept, tried below
+        }
+    }
+    if (db_ && !pending_.empty()) {
         try {
             if (!WritePending()) {
                 std::fprintf(stderr,
@@ -173,11 +180,15 @@ PreferenceStore::Batch::Batch(PreferenceStore& store)
 }
 
 PreferenceStore::Batch::~Batch() {
+    try {
+        store_.Settle();  // a commit from before the batch may still be running
+    } catch (...) {       // NOLINT(bugprone-empty-catch): its changes stay kept in memory
+    }
     if (std::uncaught_exceptions() > exceptions_)
         store_.pending_ = std::move(before_);
     if (--store_.batchDepth_ == 0) {
         try {
-            store_.WritePending();
+            store_.Commit();
         } catch (...) {  // NOLINT(bugprone-empty-catch): the changes stay kept in memory
         }
     }
@@ -290,6 +301,26 @@ void PreferenceStore::CheckShape() {
 std::optional<PreferenceStore::Row> PreferenceStore::Read(std::string_view key) {
     if (const auto it = pending_.find(key); it != pending_.end())
         return it->second;
+    if (RunningCommit* commit = commitSlot_.running.get()) {
+        bool fromSnapshot = false;
+        {
+            std::unique_lock lock(commit->mutex);
+            commit->changed.wait(lock, [commit] { return commit->snapshotReady || commit->done; });
+            fromSnapshot = !commit->done;
+        }
+        if (fromSnapshot) {
+            // The commit holds the write lock: the file holds what it found there.
+            const auto it = commit->snapshot.find(key);
+            if (it == commit->snapshot.end()) {
+                if (const auto k = known_.find(key); k != known_.end())
+                    k->second.reset();
+                return std::nullopt;
+            }
+            known_.insert_or_assign(std::string(key), it->second);
+            return it->second;
+        }
+        Settle();  // it has ended: the file is read as usual
+    }
     if (tableMissing_) {
         std::string problem;
         if (const int rc = AdoptTable(problem); rc == SQLITE_DONE) {
@@ -399,33 +430,36 @@ void PreferenceStore::DeleteKey(std::string_view key) {
 }
 
 void PreferenceStore::Write(std::string_view key, std::optional<Row> row) {
+    Settle();
     Length(key);
     pending_.insert_or_assign(std::string(key), std::move(row));
     if (batchDepth_ == 0)
-        WritePending();
+        Commit();
 }
 
 bool PreferenceStore::Flush() {
+    Settle();
     return WritePending();
 }
 
 bool PreferenceStore::WritePending() {
     if (pending_.empty())
         return true;
+    return TakeOutcome(WriteTransaction(nullptr));
+}
+
+std::optional<std::string> PreferenceStore::WriteTransaction(
+    const std::function<void()>& beforeCommit) {
     // Each statement is reset before a failure rolls the transaction back.
     const auto run = [](sqlite3_stmt* statement) {
         ResetOnExit reset{statement};
         return sqlite3_step(statement);
     };
-    const auto fail = [&](int rc) {
-        const std::string reason = Reason(rc);  // before the rollback replaces the message
+    const auto fail = [&](int rc) -> std::optional<std::string> {
+        std::string reason = Reason(rc);  // before the rollback replaces the message
         if (!sqlite3_get_autocommit(db_.get()))
             run(rollback_.get());
-        const std::size_t n = pending_.size();
-        Unavailable("cannot write " + std::to_string(n) + (n == 1 ? " change" : " changes") +
-                        " (kept in memory to write later)",
-                    reason);
-        return false;
+        return reason;
     };
     if (const int rc = run(begin_.get()); rc != SQLITE_DONE)
         return fail(rc);
@@ -446,12 +480,7 @@ bool PreferenceStore::WritePending() {
         } else if (rc != SQLITE_ROW) {
             if (!problem.empty()) {
                 run(rollback_.get());
-                const std::size_t n = pending_.size();
-                Unavailable("cannot write " + std::to_string(n) +
-                                (n == 1 ? " change" : " changes") +
-                                " (kept in memory to write later)",
-                            problem);
-                return false;
+                return problem;
             }
             return fail(rc);
         }
@@ -466,8 +495,21 @@ bool PreferenceStore::WritePending() {
         if (const int rc = run(statement); rc != SQLITE_DONE)
             return fail(rc);
     }
+    if (beforeCommit)
+        beforeCommit();
     if (const int rc = run(commit_.get()); rc != SQLITE_DONE)
         return fail(rc);
+    return std::nullopt;
+}
+
+bool PreferenceStore::TakeOutcome(const std::optional<std::string>& failure) {
+    if (failure) {
+        const std::size_t n = pending_.size();
+        Unavailable("cannot write " + std::to_string(n) + (n == 1 ? " change" : " changes") +
+                        " (kept in memory to write later)",
+                    *failure);
+        return false;
+    }
     tableMissing_ = false;  // made by this commit, if it was not there before
     for (auto& [key, row] : pending_)
         known_.insert_or_assign(key, std::move(row));
@@ -482,7 +524,111 @@ bool PreferenceStore::WritePending() {
     return true;
 }
 
+void PreferenceStore::Commit() {
+    if (options_.commitOnThread && !pending_.empty())
+        StartCommit();
+    else
+        WritePending();
+}
+
+void PreferenceStore::StartCommit() {
+    auto running = std::make_unique<RunningCommit>();
+    RunningCommit* commit = running.get();
+    const auto work = [this, commit] {
+        std::optional<std::string> failure;
+        std::exception_ptr error;
+        try {
+            failure = WriteTransaction([this, commit] {
+                // The write lock is held until the commit ends: what the table holds now is
+                // what any read of the file would find meanwhile.
+                Rows rows;
+                ResetOnExit reset{list_.get()};
+                int step;
+                while ((step = sqlite3_step(list_.get())) == SQLITE_ROW) {
+                    Row row;
+                    row.type = sqlite3_column_type(list_.get(), 1);
+                    if (row.type == SQLITE_INTEGER)
+                        row.integer = sqlite3_column_int64(list_.get(), 1);
+                    else
+                        row.text = ColumnText(list_.get(), 1);
+                    rows.insert_or_assign(ColumnText(list_.get(), 0), std::move(row));
+                }
+                if (step != SQLITE_DONE)
+                    return;  // reads wait for the commit instead
+                const std::lock_guard lock(commit->mutex);
+                commit->snapshot = std::move(rows);
+                commit->snapshotReady = true;
+                commit->changed.notify_all();
+            });
+        } catch (...) {
+            error = std::current_exception();
+        }
+        const std::lock_guard lock(commit->mutex);
+        commit->failure = std::move(failure);
+        commit->error = error;
+        commit->done = true;
+        commit->changed.notify_all();
+    };
+    try {
+        running->worker = std::thread(work);
+    } catch (const std::system_error&) {
+        WritePending();  // no thread to be had: the commit is made here
+        return;
+    }
+    commitSlot_.running = std::move(running);
+}
+
+void PreferenceStore::RunningCommit::WaitUntilDone() {
+    if (worker.joinable())
+        worker.join();
+}
+
+PreferenceStore::CommitSlot::CommitSlot(CommitSlot&& other) noexcept {
+    if (other.running)
+        other.running->WaitUntilDone();
+    running = std::move(other.running);
+}
+
+PreferenceStore::CommitSlot& PreferenceStore::CommitSlot::operator=(CommitSlot&& other) noexcept {
+    if (running)
+        running->WaitUntilDone();
+    if (other.running)
+        other.running->WaitUntilDone();
+    running = std::move(other.running);
+    return *this;
+}
+
+PreferenceStore::CommitSlot::~CommitSlot() {
+    if (running)
+        running->WaitUntilDone();
+}
+
+bool PreferenceStore::Settle() {
+    if (!commitSlot_.running)
+        return true;
+    const std::unique_ptr<RunningCommit> commit = std::move(commitSlot_.running);
+    commit->WaitUntilDone();
+    if (commit->error)
+        std::rethrow_exception(commit->error);
+    return TakeOutcome(commit->failure);
+}
+
+bool PreferenceStore::WaitForCommit() {
+    Settle();
+    return pending_.empty();
+}
+
+bool PreferenceStore::HasUnwrittenChanges() const {
+    if (RunningCommit* commit = commitSlot_.running.get()) {
+        std::unique_lock lock(commit->mutex);
+        commit->changed.wait(lock, [commit] { return commit->done; });
+        return commit->failure || commit->error;
+    }
+    return !pending_.empty();
+}
+
 std::vector<PreferenceEntry> PreferenceStore::Entries() {
+    Settle();
     Rows rows;
     std::string problem;
     if (const int rc = tableMissing_ ? AdoptTable(problem) : SQLITE_ROW; rc == SQLITE_DONE) {

@@ -11,16 +11,26 @@
 //
 // A Batch makes several writes one transaction, so that a crash or a kill leaves the file with
 // either all of them or none.
+//
+// A store opened with commitOnThread hands each commit to a thread of its own, so that the
+// caller does not wait for the disk: the write returns while the commit runs, and the next call
+// into the store (or WaitForCommit, Flush, the end of the store) first waits for it and takes
+// in how it ended, telling a failure exactly as a write that waited would have. A read made
+// while the commit runs is answered from what the commit found in the file under its lock.
 
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
+#include <exception>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <variant>
 #include <vector>
 
@@ -53,6 +63,9 @@ struct PreferenceStoreOptions {
     PreferenceProblemHandler onWrittenAgain;
     // How long a read or write waits for another program's lock before it gives up.
     std::chrono::milliseconds lockWait{2000};
+    // Commits run on a thread of the store's own (see above). For a short run that writes a
+    // record or two and goes on: the frame does not wait for the disk's syncs.
+    bool commitOnThread = false;
 };
 
 class PreferenceStore {
@@ -97,9 +110,14 @@ public:
 
     // Writes what is kept in memory; true when nothing is left unwritten.
     bool Flush();
-    // Whether changes are waiting in memory for the file to take them.
-    bool HasUnwrittenChanges() const { return !pending_.empty(); }
-    // Why the file is not usable at the moment (one line naming it); empty when it is.
+    // Waits for a commit running on the store's thread and takes in how it ended (a failure
+    // is told as at a write); true when nothing is left unwritten. Nothing to do otherwise.
+    bool WaitForCommit();
+    // Whether changes are waiting in memory for the file to take them (a running commit is
+    // waited for).
+    bool HasUnwrittenChanges() const;
+    // Why the file is not usable at the moment (one line naming it); empty when it is. A
+    // running commit's outcome is in it after WaitForCommit.
     const std::string& failure() const { return failure_; }
 
     const std::filesystem::path& File() const { return file_; }
@@ -120,6 +138,31 @@ public:
     };
 
 private:
+    // A commit on the store's thread: what it found in the file under its lock, and how it
+    // ended. The worker writes `snapshot` before it sets snapshotReady, and `failure` and
+    // `error` before it sets done.
+    struct RunningCommit {
+        std::thread worker;
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool snapshotReady = false;
+        bool done = false;
+        Rows snapshot;
+        std::optional<std::string> failure;
+        std::exception_ptr error;
+
+        void WaitUntilDone();
+    };
+    // Holds the running commit, and waits for its thread before the store it works on is
+    // moved: it is the store's first member, so a move starts with it.
+    struct CommitSlot {
+        std::unique_ptr<RunningCommit> running;
+        CommitSlot() = default;
+        CommitSlot(CommitSlot&& other) noexcept;
+        CommitSlot& operator=(CommitSlot&& other) noexcept;
+        ~CommitSlot();
+    };
+
     struct CloseDatabase {
         void operator()(sqlite3* db) const;
     };
@@ -143,8 +186,20 @@ private:
 
     std::optional<Row> Read(std::string_view key);
     void Write(std::string_view key, std::optional<Row> row);
+    // Commits what is kept in memory: at once, or on the store's thread.
+    void Commit();
     bool WritePending();
+    // One transaction writing every kept change, rolled back when it fails: nullopt when it
+    // committed, else why not. `beforeCommit` runs inside it, after the writes. Touches only
+    // the connection and its statements, so that it can run on the store's thread.
+    std::optional<std::string> WriteTransaction(const std::function<void()>& beforeCommit);
+    // Takes in how a transaction of the kept changes ended; true when it committed.
+    bool TakeOutcome(const std::optional<std::string>& failure);
+    void StartCommit();
+    // Waits for the running commit, if any, and takes in how it ended.
+    bool Settle();
 
+    CommitSlot commitSlot_;
     std::filesystem::path file_;
     PreferenceStoreOptions options_;
     // Declared before the statements: they are finalized before the database closes.

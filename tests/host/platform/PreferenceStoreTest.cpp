@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <optional>
 #include <vector>
 
 #include "host/platform/Files.h"
@@ -228,8 +229,10 @@ std::string OnDisk(const std::filesystem::path& file, const std::string& key) {
 class UnavailableStoreTest : public PreferenceStoreTest {
 protected:
     PreferenceStore OpenWithHandlers(
-        std::chrono::milliseconds lockWait = std::chrono::milliseconds(50)) {
+        std::chrono::milliseconds lockWait = std::chrono::milliseconds(50),
+        bool commitOnThread = false) {
         PreferenceStoreOptions o;
+        o.commitOnThread = commitOnThread;
         o.onProblem = [this](std::string_view m) { problems.emplace_back(m); };
         o.onUnavailable = [this](std::string_view m) { unavailable.emplace_back(m); };
         o.onWrittenAgain = [this](std::string_view m) { writtenAgain.emplace_back(m); };
@@ -415,6 +418,81 @@ TEST_F(UnavailableStoreTest, ATableOfAnotherShapeMadeMeanwhileIsLeftAlone) {
                                       HasSubstr("table preferences has columns (name, number)")));
     EXPECT_FALSE(store.Flush());
     EXPECT_EQ(ReadFile(file), before);
+}
+
+// A commit on the store's thread waits for the lock of a program that is reading the file; the
+// store meanwhile answers from what the commit found there.
+TEST_F(UnavailableStoreTest, ReadsWhileACommitRunsOnTheStoreThreadAreAnsweredFromTheFile) {
+    Exec(file,
+         "CREATE TABLE preferences (key TEXT PRIMARY KEY NOT NULL, value NOT NULL) WITHOUT "
+         "ROWID; INSERT INTO preferences VALUES ('player_rank', 7), ('highscore', 90)");
+    PreferenceStore store = OpenWithHandlers(std::chrono::milliseconds(3000), true);
+    Exec(file, "UPDATE preferences SET value = 8 WHERE key = 'player_rank'");
+    OtherProgram reader(file, "BEGIN; SELECT count(*) FROM preferences");
+    store.SetInt("player_currency", 25);  // its commit now waits for the reader
+    EXPECT_EQ(store.GetInt("player_rank", 0), 8) << "the other program's change is seen";
+    EXPECT_EQ(store.GetInt("player_currency", 0), 25);
+    EXPECT_EQ(store.GetInt("highscore", 0), 90);
+    EXPECT_FALSE(store.HasKey("player_name"));
+    reader.Release();
+    EXPECT_TRUE(store.WaitForCommit());
+    EXPECT_EQ(OnDisk(file, "player_currency"), "25");
+    EXPECT_THAT(unavailable, IsEmpty()) << "no read waited for the commit while it was locked";
+    EXPECT_EQ(store.Entries().size(), 3u);
+}
+
+// The same writes and failures, one store committing at once and one on its thread: the same
+// messages, the same file, and a failure on the thread is told by the next call into the store.
+TEST_F(UnavailableStoreTest, ACommitOnTheStoreThreadEndsAsOneThatWasWaitedFor) {
+    struct Seen {
+        std::vector<std::string> unavailable, writtenAgain;
+        std::string currency, level, rank;
+    };
+    const auto runWith = [&](bool onThread) {
+        std::filesystem::remove(file);
+        unavailable.clear();
+        writtenAgain.clear();
+        {
+            std::optional<PreferenceStore> first =
+                OpenWithHandlers(std::chrono::milliseconds(50), onThread);
+            first->SetInt("player_currency", 100);
+            EXPECT_TRUE(first->WaitForCommit());
+            std::optional<Vintrel::Testing::FullDisk> full;
+            full.emplace();
+            first->SetInt("player_currency", 125);
+            // Moved while its failing commit may still run: the outcome goes along.
+            PreferenceStore store = std::move(*first);
+            first.reset();
+            EXPECT_TRUE(store.HasUnwrittenChanges());
+            EXPECT_FALSE(store.WaitForCommit());
+            EXPECT_EQ(unavailable.size(), 1u) << "told by the store that was moved to";
+            EXPECT_EQ(store.GetInt("player_currency", 0), 125) << "kept in memory";
+            EXPECT_THAT(store.failure(), HasSubstr("cannot write 1 change"));
+            store.SetInt("completed_level_number", 2);
+            EXPECT_FALSE(store.Flush());
+            EXPECT_EQ(OnDisk(file, "player_currency"), "100");
+            full.reset();
+            store.SetInt("player_rank", 40);  // takes everything kept with it
+            EXPECT_FALSE(store.HasUnwrittenChanges());
+            store.SetInt("player_rank", 41);  // the end of the store waits for this one
+        }
+        return Seen{unavailable, writtenAgain, OnDisk(file, "player_currency"),
+                    OnDisk(file, "completed_level_number"), OnDisk(file, "player_rank")};
+    };
+    const Seen waited = runWith(false);
+    const Seen threaded = runWith(true);
+    EXPECT_EQ(waited.currency, "125");
+    EXPECT_EQ(waited.level, "2");
+    EXPECT_EQ(waited.rank, "41");
+    ASSERT_EQ(waited.unavailable.size(), 1u);
+    EXPECT_THAT(waited.unavailable[0], HasSubstr("kept in memory"));
+    EXPECT_EQ(waited.writtenAgain.size(), 1u);
+    EXPECT_EQ(threaded.unavailable, waited.unavailable);
+    EXPECT_EQ(threaded.writtenAgain, waited.writtenAgain);
+    EXPECT_EQ(threaded.currency, waited.currency);
+    EXPECT_EQ(threaded.level, waited.level);
+    EXPECT_EQ(threaded.rank, waited.rank);
+    EXPECT_THAT(problems, IsEmpty());
 }
 
 TEST_F(PreferenceStoreTest, APathThatCannotBeOpenedNamesTheFile) {
