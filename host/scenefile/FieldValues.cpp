@@ -324,7 +324,11 @@ void CheckFields(const std::vector<FieldDesc>& fields, const Json& values, Check
                                                                      : " (fields: " + known + ")"));
             continue;
         }
-        CheckValue(*found->type, value, ctx, prefix + key);
+        // A top-level field is named by its key as it stands, without a copy.
+        if (prefix.empty())
+            CheckValue(*found->type, value, ctx, key);
+        else
+            CheckValue(*found->type, value, ctx, prefix + key);
     }
 }
 
@@ -390,7 +394,8 @@ void CheckValue(const TypeDesc& t, const Json& v, CheckContext& ctx, const std::
                 ctx.Error(field, "expected a template file path" + Got(v));
             } else if (!ctx.checkTemplate) {
                 ctx.Error(field, "a data asset cannot refer to templates");
-            } else if (std::string why = ctx.checkTemplate(v.get<std::string>()); !why.empty()) {
+            } else if (std::string why = ctx.checkTemplate(v.get_ref<const std::string&>());
+                       !why.empty()) {
                 ctx.Error(field, why);
             }
             return;
@@ -399,7 +404,8 @@ void CheckValue(const TypeDesc& t, const Json& v, CheckContext& ctx, const std::
                 return;
             if (!v.is_string()) {
                 ctx.Error(field, "expected an asset path" + Got(v));
-            } else if (std::string why = ctx.checkAsset(v.get<std::string>(), t); !why.empty()) {
+            } else if (std::string why = ctx.checkAsset(v.get_ref<const std::string&>(), t);
+                       !why.empty()) {
                 ctx.Error(field, why);
             }
             return;
@@ -586,10 +592,10 @@ Component* FindNamed(const GameObject& o, const ComponentRegistry& r, const std:
 void ApplyValue(const TypeDesc& t, const Json& v, void* target, ApplyContext& ctx);
 
 Listener MakeListener(const Json& l, ApplyContext& ctx) {
-    const std::string type = l["component"].get<std::string>();
+    const std::string& type = l["component"].get_ref<const std::string&>();
     Component* c = FindNamed(*Resolve(l["target"], ctx), ctx.registry, type);
     const MethodDesc* m =
-        ctx.registry.FindComponent(type)->FindMethod(l["method"].get<std::string>());
+        ctx.registry.FindComponent(type)->FindMethod(l["method"].get_ref<const std::string&>());
     Listener out{Ref<Component>(c), m->invoke, {}};
     if (l.contains("argument")) {
         const Json& a = l["argument"];
@@ -625,7 +631,7 @@ void ApplyValue(const TypeDesc& t, const Json& v, void* target, ApplyContext& ct
             *static_cast<float*>(target) = *AsFloat(v);
             return;
         case FieldKind::String:
-            *static_cast<std::string*>(target) = v.get<std::string>();
+            *static_cast<std::string*>(target) = v.get_ref<const std::string&>();
             return;
         case FieldKind::Vector3:
             *static_cast<Vector3*>(target) = *AsVector3(v);
@@ -657,7 +663,7 @@ void ApplyValue(const TypeDesc& t, const Json& v, void* target, ApplyContext& ct
             Component* found = nullptr;
             if (v.is_object()) {
                 found = FindNamed(*Resolve(v["object"], ctx), ctx.registry,
-                                  v["component"].get<std::string>());
+                                  v["component"].get_ref<const std::string&>());
             } else {
                 for (const auto& c : Resolve(v, ctx)->components()) {
                     if (t.accepts(c.get())) {
@@ -670,10 +676,11 @@ void ApplyValue(const TypeDesc& t, const Json& v, void* target, ApplyContext& ct
             return;
         }
         case FieldKind::TemplateRef:
-            t.setRef(target, v.is_null() ? nullptr : ctx.templateRoot(v.get<std::string>()));
+            t.setRef(target,
+                     v.is_null() ? nullptr : ctx.templateRoot(v.get_ref<const std::string&>()));
             return;
         case FieldKind::AssetRef:
-            t.setRef(target, v.is_null() ? nullptr : ctx.asset(v.get<std::string>(), t));
+            t.setRef(target, v.is_null() ? nullptr : ctx.asset(v.get_ref<const std::string&>(), t));
             return;
         case FieldKind::Event: {
             std::vector<Listener> listeners;

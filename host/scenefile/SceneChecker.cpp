@@ -337,7 +337,7 @@ void SceneChecker::ReadNode(const Json& j, const std::string& parentPath, NodeSp
                     errors_.push_back(where() + ": a component needs a \"type\", got " + Quote(c));
                     continue;
                 }
-                const std::string typeName = c["type"].get<std::string>();
+                const std::string& typeName = c["type"].get_ref<const std::string&>();
                 const ComponentTypeDesc* type = files_.registry().FindComponent(typeName);
                 if (!type) {
                     errors_.push_back(where() + ": unknown component type '" + typeName + "'");
