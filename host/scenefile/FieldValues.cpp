@@ -453,6 +453,10 @@ void FindUnsetInFields(const std::vector<FieldDesc>& fields, ValueAt owner,
     for (const FieldDesc& f : fields) {
         if (!onlyField.empty() && f.name != onlyField)
             continue;
+        // Only a required field, or a list or record that may hold one, can be unset: the
+        // others are passed by without building their names.
+        if (!f.required && f.type->kind != FieldKind::List && f.type->kind != FieldKind::Record)
+            continue;
         ValueAt v;
         if (owner.json && owner.json->is_object() && owner.json->contains(f.name)) {
             v.json = &(*owner.json)[f.name];

@@ -31,8 +31,18 @@ public:
     }
 };
 
+// A record held directly, not in a list, and not required itself.
+class Holder : public ComponentOf<Holder> {
+public:
+    Slot slot;
+    static void Describe(Description<Holder>& d) { d.Field("slot", &Holder::slot); }
+};
+
 struct Required : SceneFixture {
-    Required() { registry.Add<Needy>("Demo.Needy"); }
+    Required() {
+        registry.Add<Needy>("Demo.Needy");
+        registry.Add<Holder>("Demo.Holder");
+    }
 
     // The messages of checking one scene, all in one text.
     std::string CheckScene(const std::string& scene) {
@@ -59,6 +69,19 @@ struct UnsetCase {
     std::string fields;
     const char* expected;  // "" when the scene is good
 };
+
+TEST_F(Required, ARecordThatIsNotRequiredStillHasItsRequiredFieldsLookedInto) {
+    const std::string holder =
+        R"({"objects": [{"name": "H", "components": [{"type": "Demo.Holder")";
+    EXPECT_EQ(CheckScene(holder + "}]}]}"),
+              "content/scenes/s.json: object 'H', component 'Demo.Holder', field 'slot.item': a "
+              "required reference is not set\n")
+        << "the code default leaves it unset";
+    EXPECT_EQ(CheckScene(holder + R"(, "fields": {"slot": {"size": 2}}}]}]})"),
+              "content/scenes/s.json: object 'H', component 'Demo.Holder', field 'slot.item': a "
+              "required reference is not set\n");
+    EXPECT_EQ(CheckScene(holder + R"(, "fields": {"slot": {"item": "H"}}}]}]})"), "");
+}
 
 TEST_F(Required, EachUnsetRequiredFieldIsNamedWithFileObjectComponentAndField) {
     const std::string at = "content/scenes/s.json: object 'N', component 'Demo.Needy', field '";
