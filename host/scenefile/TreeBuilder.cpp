@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "core/SameBits.h"
 #include "host/scenefile/SceneFiles.h"
 
 namespace Vintrel::Host {
@@ -61,7 +62,10 @@ GameObject& TreeBuilder::BuildNode(const NodeSpec& node, Transform* parent, Buil
     GameObject& object = world.CreateDormantObject(node.name, scene_, parent);
     Transform& t = object.transform();
     t.SetLocalPosition(node.position);
-    t.SetLocalEulerAngles(node.rotation);
+    // Most objects are not rotated: angles of +0 give a fresh transform's rotation bit for
+    // bit, so the trigonometry is left out for them.
+    if (!SameBits(node.rotation, Vector3{}) || !SameBits(t.localRotation(), Quaternion{}))
+        t.SetLocalEulerAngles(node.rotation);
     t.SetLocalScale(node.scale);
     if (!node.active)
         object.SetActive(false);

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
+#include "core/SameBits.h"
 #include "host/platform/Files.h"
 #include "tests/host/scenefile/Fixtures.h"
 
@@ -321,6 +324,30 @@ TEST_F(SceneLoad, PathsIntoTemplateUsesAreFoundAndToldApartAsTheFileGivesThem) {
         SCOPED_TRACE(c.what);
         content.Write("scenes/s.json", std::string(R"({"objects": [)") + c.objects + "]}");
         EXPECT_EQ(files->Check("scenes/s.json"), c.messages);
+    }
+}
+
+TEST_F(SceneLoad, EveryObjectTakesTheRotationItsAnglesGiveBitForBit) {
+    const std::vector<Vector3> angles = {{0, 0, 0},     {-0.0f, 0, 0},  {0, -0.0f, -0.0f},
+                                         {1e-6f, 0, 0}, {0, 0, 1e-30f}, {0, 90, 0},
+                                         {30, -45, 180}};
+    std::string objects = R"({"name": "Unset"})";
+    for (std::size_t i = 0; i < angles.size(); ++i) {
+        char rotation[160];
+        std::snprintf(rotation, sizeof rotation, "[%.9g, %.9g, %.9g]", angles[i].x, angles[i].y,
+                      angles[i].z);
+        objects += R"(, {"name": "R)" + std::to_string(i) + R"(", "rotation": )" + rotation + "}";
+    }
+    content.Write("scenes/s.json", R"({"objects": [)" + objects + "]}");
+    files->Build(*files->Prepare("scenes/s.json"), world->activeScene());
+    EXPECT_TRUE(SameBits(Find("Unset")->transform().localRotation(), Quaternion{}));
+    EXPECT_TRUE(SameBits(Quaternion::Euler(Vector3{}), Quaternion{}))
+        << "angles of +0 are the unrotated pose";
+    for (std::size_t i = 0; i < angles.size(); ++i) {
+        const Quaternion built = Find("R" + std::to_string(i))->transform().localRotation();
+        const Quaternion expected = Quaternion::Euler(angles[i]);
+        EXPECT_TRUE(SameBits(built, expected))
+            << i << ": " << built.x << " " << built.y << " " << built.z << " " << built.w;
     }
 }
 
