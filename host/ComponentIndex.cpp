@@ -54,6 +54,14 @@ bool ComponentIndex::Is(const Component& c, std::uint32_t id, Matcher isA) {
 void ComponentIndex::Insert(List& list, std::uint32_t listNo, Component& c) {
     c.indexSlots_.push_back({listNo, static_cast<std::uint32_t>(list.items.size())});
     list.items.push_back(&c);
+    ++list.changes;
+}
+
+void ComponentIndex::Touch(const Component& c) {
+    for (const Component::IndexSlot& slot : c.indexSlots_) {
+        if (slot.list != kAllList)
+            ++lists_[slot.list].changes;
+    }
 }
 
 void ComponentIndex::Add(Component& c) {
@@ -79,6 +87,8 @@ void ComponentIndex::Add(Component& c) {
 
 void ComponentIndex::Remove(Component& c) {
     for (const Component::IndexSlot& slot : c.indexSlots_) {
+        if (slot.list != kAllList)
+            ++lists_[slot.list].changes;
         std::vector<Component*>& items = slot.list == kAllList ? all_ : lists_[slot.list].items;
         Component* moved = items.back();
         items[slot.index] = moved;

@@ -69,11 +69,21 @@ public:
     // The components that are a T, in no particular order. The first ask for a type builds its
     // list from every component present.
     std::span<Component* const> Of(std::uint32_t id, Matcher isA);
+    // Moves whenever the list of the type with number `id` gains or loses a component, or one
+    // of its components is touched (below): a lookup kept from the list is good while this
+    // stays, as long as nothing else it depends on changed.
+    std::uint64_t ChangesOf(std::uint32_t id) const {
+        return id < lists_.size() ? lists_[id].changes : 0;
+    }
+    // Something a lookup of c's types reads has changed (it was destroyed, its object went
+    // live, on or off): each list c is in counts a change.
+    void Touch(const Component& c);
 
 private:
     struct List {
         Matcher isA = nullptr;  // null: not asked for yet
         std::vector<Component*> items;
+        std::uint64_t changes = 0;
     };
     void Insert(List& list, std::uint32_t listNo, Component& c);
     static void FindOverrides(Component& c, ConcreteType& type);

@@ -29,7 +29,13 @@ std::string GameObject::path() const {
 
 void GameObject::RefreshActiveInHierarchy() {
     const Transform* parent = transform_.parent();
-    hierarchyActive_ = activeSelf_ && (!parent || parent->gameObject().hierarchyActive_);
+    const bool active = activeSelf_ && (!parent || parent->gameObject().hierarchyActive_);
+    if (active != hierarchyActive_) {
+        hierarchyActive_ = active;
+        // The world's lookups of active objects find its components, or no longer.
+        for (const auto& c : components_)
+            world_->index_.Touch(*c);
+    }
     for (Transform* child : transform_.children())
         child->gameObject().RefreshActiveInHierarchy();
 }

@@ -93,8 +93,13 @@ void World::Activate(GameObject& root) {
 void World::Activate(std::span<GameObject* const> roots) {
     TouchStructure();
     for (GameObject* root : roots) {
-        root->VisitTree(true, [](const GameObject& o) {
-            const_cast<GameObject&>(o).live_ = true;
+        root->VisitTree(true, [this](const GameObject& o) {
+            GameObject& live = const_cast<GameObject&>(o);
+            if (!live.live_) {
+                live.live_ = true;
+                for (const auto& c : live.components_)
+                    index_.Touch(*c);
+            }
             return true;
         });
     }
@@ -242,8 +247,7 @@ std::span<Component* const> World::Found(std::uint32_t id, ComponentIndex::Match
     if (id >= lists.size())
         lists.resize(id + 1);
     FoundList& list = lists[id];
-    if (list.version != structureVersion_) {
-        list.version = structureVersion_;
+    if (list.membership != membershipVersion_ || list.changes != index_.ChangesOf(id)) {
         list.items.clear();
         for (Component* c : index_.Of(id, isA)) {
             if (Findable(*c, includeInactive))
@@ -251,6 +255,9 @@ std::span<Component* const> World::Found(std::uint32_t id, ComponentIndex::Match
         }
         std::sort(list.items.begin(), list.items.end(),
                   [this](const Component* a, const Component* b) { return FoundBefore(*a, *b); });
+        // After Of: a type's first ask fills its index list.
+        list.membership = membershipVersion_;
+        list.changes = index_.ChangesOf(id);
     }
     return list.items;
 }
@@ -259,6 +266,7 @@ std::span<Component* const> World::Found(std::uint32_t id, ComponentIndex::Match
 
 void World::MarkDestroyed(Component& c) {
     c.destroyed_ = true;
+    index_.Touch(c);
     // A hook run while the rest of a tree is destroyed must not find it in a kept lookup.
     TouchStructure();
 }

@@ -260,6 +260,7 @@ private:
     // phase (and so the structure changed).
     void TouchMembership() {
         walkStale_ = true;
+        ++membershipVersion_;
         TouchStructure();
     }
     // Whether the update walk lists the component: its class has its own Update or LateUpdate.
@@ -296,8 +297,12 @@ private:
         return a.attachOrder_ < b.attachOrder_;
     }
     // The findable components that are a T (by its lookup number and matcher), in lookup order.
-    // Kept per type until the structure changes, so that lookups every frame neither filter
-    // nor sort again.
+    // Kept per type until the type's index list changes or the scenes' membership does, so
+    // that lookups every frame neither filter nor sort again, and a popup made or a cone
+    // stacked does not send every type's lookup to filter and sort its list again. Whatever
+    // makes a component findable or not (destroyed, its object live, active in the hierarchy,
+    // in a walked scene) or moves it in lookup order (its object's scene and place) either
+    // touches the component in the index or changes the membership.
     std::span<Component* const> Found(std::uint32_t id, ComponentIndex::Matcher isA,
                                       bool includeInactive);
 
@@ -327,8 +332,12 @@ private:
     // Declared before the scenes: the components they own leave it as they are freed.
     ComponentIndex index_;
     std::uint64_t structureVersion_ = 0;
+    // Moves when the walked scenes' objects change scene or order (see TouchMembership).
+    std::uint64_t membershipVersion_ = 0;
     struct FoundList {
-        std::uint64_t version = ~std::uint64_t{0};  // the structureVersion_ it was found at
+        // The membershipVersion_ and the index list's changes it was found at.
+        std::uint64_t membership = ~std::uint64_t{0};
+        std::uint64_t changes = 0;
         std::vector<Component*> items;
     };
     std::vector<FoundList> found_[2];  // by lookup number; [1] includes inactive objects

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -253,4 +254,121 @@ TEST(ComponentIndex, UpdatePhasesReachHooksOverriddenAnywhereInTheClassChain) {
     o.SetActive(true);
     w.Step(1.0f / 60);
     EXPECT_EQ(inherits.updates, 5);
+}
+
+namespace {
+// What a lookup of T finds, looked for the long way: the live objects of the open scene, then
+// those kept across loads, in creation order, and each one's components in order.
+template <class T>
+std::vector<T*> LookTheLongWay(World& w, bool includeInactive) {
+    std::vector<T*> out;
+    w.ForEachObject([&](GameObject& o) {
+        if (includeInactive || o.activeInHierarchy()) {
+            for (T* c : o.GetComponents<T>())
+                out.push_back(c);
+        }
+        return true;
+    });
+    return out;
+}
+}  // namespace
+
+TEST(ComponentIndex, KeptLookupsFindWhatALookTheLongWayFindsAsTheWorldChurns) {
+    // A lookup is kept until its own type's list, or the scenes' membership, changes: every
+    // kind of change that can make a component findable or not, or move it, must reach it,
+    // while the other types' lookups stay kept.
+    World w;
+    std::mt19937 random(23);
+    auto below = [&](std::size_t n) {
+        return std::uniform_int_distribution<std::size_t>(0, n - 1)(random);
+    };
+    std::vector<Ref<GameObject>> objects;
+    std::vector<GameObject*> dormant;
+    auto anyObject = [&]() -> GameObject* {
+        std::erase_if(objects, [](const Ref<GameObject>& o) { return !o; });
+        return objects.empty() ? nullptr : objects[below(objects.size())].get();
+    };
+    int found = 0;
+    for (int step = 0; step < 3000; ++step) {
+        GameObject* o = anyObject();
+        switch (below(12)) {
+            case 0:
+            case 1: {
+                Transform* parent = o && below(2) == 0 ? &o->transform() : nullptr;
+                GameObject& made = w.CreateObject("o" + std::to_string(step), parent);
+                Add<Box>(made, "box" + std::to_string(step));
+                objects.emplace_back(&made);
+                break;
+            }
+            case 2: {
+                // Filled while dormant, as a loader fills a tree, and woken later.
+                GameObject& made =
+                    w.CreateDormantObject("d" + std::to_string(step), w.activeScene(), nullptr);
+                Add<Ball>(made, "dormant" + std::to_string(step));
+                made.AddComponent<Plain>();
+                dormant.push_back(&made);
+                break;
+            }
+            case 3:
+                if (!dormant.empty()) {
+                    objects.emplace_back(dormant.back());
+                    w.Activate(*dormant.back());
+                    dormant.pop_back();
+                }
+                break;
+            case 4:
+                if (o) {
+                    if (below(2) == 0)
+                        Add<Ball>(*o, "ball" + std::to_string(step));
+                    else
+                        o->AddComponent<Plain>();
+                }
+                break;
+            case 5:
+            case 6:
+                if (o)
+                    o->SetActive(!o->activeSelf());
+                break;
+            case 7:
+                if (GameObject* to = anyObject();
+                    o && to && !to->transform().IsChildOf(o->transform()))
+                    o->transform().SetParent(below(3) == 0 ? nullptr : &to->transform());
+                break;
+            case 8:
+                if (o && below(3) == 0)
+                    w.Destroy(*o);
+                break;
+            case 9:
+                if (o) {
+                    const std::vector<Shape*> shapes = o->GetComponents<Shape>();
+                    if (!shapes.empty())
+                        w.Destroy(*shapes[below(shapes.size())]);
+                }
+                break;
+            case 10:
+                if (o && below(4) == 0)
+                    w.DontDestroyOnLoad(*o);
+                break;
+            case 11:
+                if (below(40) == 0) {
+                    // The dormant trees belong to the scene that goes at the end of this frame.
+                    dormant.clear();
+                    w.RequestSceneSwitch("Next", 1, [](World&, Scene&) {});
+                    w.Step(1.0f / 60);
+                }
+                break;
+        }
+        if (below(3) == 0)
+            w.Step(1.0f / 60);
+        for (const bool inactive : {false, true}) {
+            ASSERT_EQ(w.FindObjectsOfType<Shape>(inactive), LookTheLongWay<Shape>(w, inactive))
+                << "step " << step << (inactive ? ", inactive included" : "");
+            ASSERT_EQ(w.FindObjectsOfType<Ball>(inactive), LookTheLongWay<Ball>(w, inactive))
+                << "step " << step;
+            ASSERT_EQ(w.FindObjectsOfType<Plain>(inactive), LookTheLongWay<Plain>(w, inactive))
+                << "step " << step;
+            found += static_cast<int>(w.FindObjectsOfType<Shape>(inactive).size());
+        }
+    }
+    EXPECT_GT(found, 10000);  // the lists compared were not empty ones
 }
