@@ -157,27 +157,34 @@ void PhysicsScene::SetPose(ColliderId id, const Pose& pose) {
     CheckPose(pose);
     const bool rescaled = !(pose.scale == record.pose.scale);
     const bool solid = record.enabled && !record.isTrigger;
-    if (solid)
-        s.Disturb(record);  // where it leaves
     if (!rescaled && !record.inBullet && s.KeepsAxes(record, pose.rotation)) {
         // Moved, as most poses are, by a collider Bullet does not hold: only the origin of the
-        // frame and the centre of the query entry change (what ApplyPose does then).
+        // frame and the centre of the query entry change (what ApplyPose does then). It leaves
+        // where the grid has it, unless a move is waiting for the grid already.
+        const bool wakes = solid && s.MayWake();
+        if (wakes)
+            s.DisturbAt(record, record.dirty ? s.BoxOf(record) : s.grid.BoxOf(record.slot));
         record.pose = pose;
         s.MoveOrigin(record);
-        s.MarkMoved(record, id);
-    } else {
-        record.pose = pose;
-        if (rescaled) {
-            record.scaled = ScaleShape(record.shape, pose.scale);
-            if (record.bulletShape->UpdateInPlace(record.scaled)) {
-                s.ApplyMass(record);
-            } else {
-                s.ReplaceShape(record);
-            }
-        }
-        s.ApplyPose(record, !rescaled);
-        s.MarkDirty(record, id);
+        const Aabb box = s.BoxOf(record);
+        s.MarkMoved(record, id, box);
+        if (wakes)
+            s.DisturbAt(record, box);  // and where it comes to
+        return;
     }
+    if (solid)
+        s.Disturb(record);  // where it leaves
+    record.pose = pose;
+    if (rescaled) {
+        record.scaled = ScaleShape(record.shape, pose.scale);
+        if (record.bulletShape->UpdateInPlace(record.scaled)) {
+            s.ApplyMass(record);
+        } else {
+            s.ReplaceShape(record);
+        }
+    }
+    s.ApplyPose(record, !rescaled);
+    s.MarkDirty(record, id);
     if (solid)
         s.Disturb(record);  // and where it comes to
 }

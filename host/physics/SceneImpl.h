@@ -180,11 +180,11 @@ struct PhysicsScene::Impl {
         record.dirty = true;
         dirty.push_back(id);
     }
-    // After a move that leaves the collider's shape and body as they were: a box that stays
-    // in the collider's cells is the grid's at once, as Flush would make it; the rest waits
-    // for Flush.
-    [[gnu::always_inline]] void MarkMoved(ColliderRecord& record, ColliderId id) {
-        if (!record.dirty && grid.MoveWithin(record.slot, BoxOf(record))) {
+    // After a move that leaves the collider's shape and body as they were, to `box` (its
+    // BoxOf now): a box that stays in the collider's cells is the grid's at once, as Flush
+    // would make it; the rest waits for Flush.
+    [[gnu::always_inline]] void MarkMoved(ColliderRecord& record, ColliderId id, const Aabb& box) {
+        if (!record.dirty && grid.MoveWithin(record.slot, box)) {
             MarkChanged(record);
             return;
         }
@@ -200,12 +200,15 @@ struct PhysicsScene::Impl {
     // A solid collider appears, moves, changes or goes where it now stands: the bodies resting
     // near it wake, as Bullet wakes them only for a moving body it already touches.
     [[gnu::always_inline]] void Disturb(const ColliderRecord& record) {
-        // Only a body that rests (asleep, or still long enough to fall asleep in the next
-        // step) needs waking.
-        if (drowsyCount == 0 || !anyBodyBounds)
-            return;
+        if (MayWake())
+            DisturbAt(record, BoxOf(record));
+    }
+    // Only a body that rests (asleep, or still long enough to fall asleep in the next step)
+    // needs waking.
+    bool MayWake() const { return drowsyCount > 0 && anyBodyBounds; }
+    // The same for a collider whose box is `box`, where MayWake.
+    [[gnu::always_inline]] void DisturbAt(const ColliderRecord& record, Aabb box) {
         // Resting bodies stand where the grid has them, within the margin.
-        Aabb box = BoxOf(record);
         box.min -= Vector3{kGuestReach, kGuestReach, kGuestReach};
         box.max += Vector3{kGuestReach, kGuestReach, kGuestReach};
         // Far from every body the grid holds, there is none to wake.

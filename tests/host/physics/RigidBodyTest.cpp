@@ -201,8 +201,9 @@ namespace {
 struct Disturbance {
     const char* name;
     void (*disturb)(PhysicsScene& scene, ColliderId floor, ColliderId crate, ColliderId pusher);
-    // What the crate does over the next half second: falls, rises, or is pushed along x.
-    enum { Falls, Rises, Moves } then;
+    // What the crate does over the next half second: falls, rises, is pushed along x, or only
+    // wakes.
+    enum { Falls, Rises, Moves, Wakes } then;
 };
 
 void PrintTo(const Disturbance& d, std::ostream* os) {
@@ -253,6 +254,8 @@ TEST_P(SleepingCrate, WakesWhenDisturbed) {
         case Disturbance::Moves:
             EXPECT_GT(after.x, before.x + 0.2f);
             break;
+        case Disturbance::Wakes:
+            break;
     }
 }
 
@@ -278,6 +281,17 @@ INSTANTIATE_TEST_SUITE_P(
                                       s.SetPose(f, {{0, -5, 0}, {}, {1, 1, 1}});
                                   },
                                   Disturbance::Falls},
+                      Disturbance{"PlainBoxMovedBesideIt",
+                                  [](PhysicsScene& s, ColliderId, ColliderId, ColliderId) {
+                                      ColliderDesc desc;
+                                      desc.shape = BoxShape{{}, {1, 1, 1}};
+                                      desc.pose.position = {8, 0.5f, 0};
+                                      const ColliderId box = s.AddCollider(desc);
+                                      s.Step(kDt);
+                                      // A hand's breadth from the crate's side.
+                                      s.SetPose(box, {{1.2f, 0.5f, 0}, {}, {1, 1, 1}});
+                                  },
+                                  Disturbance::Wakes},
                       Disturbance{"FloorShrunk",
                                   [](PhysicsScene& s, ColliderId f, ColliderId, ColliderId) {
                                       s.SetShape(f, BoxShape{{8, 0, 0}, {1, 1, 1}});
