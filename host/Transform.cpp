@@ -1,6 +1,7 @@
 #include "host/Transform.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <stdexcept>
 #include <string>
 
@@ -158,19 +159,18 @@ void Transform::SetLocalRotation(Quaternion q) {
 }
 
 void Transform::Invalidate() {
-    if (poseStale_ && inverseStale_)
+    if (Has(kPoseStale) && Has(kInverseStale))
         return;
-    poseStale_ = true;
-    inverseStale_ = true;
+    Mark(kPoseStale | kInverseStale);
     InvalidateChildren();
 }
 
 void Transform::InvalidateChildren() {
     // Children that were never read since the last walk are stale already (a stack cone's
     // meshes, in a frame that draws nothing): no need to visit them.
-    if (!childKept_)
+    if (!Has(kChildKept))
         return;
-    childKept_ = false;
+    Clear(kChildKept);
     for (Transform* child : children_)
         child->Invalidate();
 }
@@ -182,19 +182,20 @@ void Transform::RefreshPose() const {
     }
     const Vector3 x = linearX_, y = linearY_, z = linearZ_;
     if (!parent_) {
-        pose_ = {localRotation_, {localPosition_, x, y, z}, localScale_};
+        pose_ = {localPosition_, localRotation_, localScale_, x, y, z};
     } else {
         const WorldPose& p = parent_->Cached();
-        const Affine& m = p.toWorld;
-        pose_.toWorld = {m.Apply(localPosition_), RowTimes(m.x, x, y, z), RowTimes(m.y, x, y, z),
-                         RowTimes(m.z, x, y, z)};
+        pose_.t = p.Apply(localPosition_);
+        pose_.x = RowTimes(p.x, x, y, z);
+        pose_.y = RowTimes(p.y, x, y, z);
+        pose_.z = RowTimes(p.z, x, y, z);
         pose_.rotation = p.rotation * localRotation_;
         pose_.scale = Vector3::Scale(p.scale, localScale_);
     }
-    poseStale_ = false;
-    ++poseVersion_;
+    Clear(kPoseStale);
+    state_ += kVersionStep;
     if (parent_)
-        parent_->childKept_ = true;
+        parent_->Mark(kChildKept);
 }
 
 void Transform::RefreshInverse() const {
@@ -216,9 +217,9 @@ void Transform::RefreshInverse() const {
         inverse_ = {local.Apply(p.t - localPosition_), RowTimes(x, p.x, p.y, p.z),
                     RowTimes(y, p.x, p.y, p.z), RowTimes(z, p.x, p.y, p.z)};
     }
-    inverseStale_ = false;
+    Clear(kInverseStale);
     if (parent_)
-        parent_->childKept_ = true;
+        parent_->Mark(kChildKept);
 }
 
 void Transform::SetPosition(Vector3 world) {
@@ -226,18 +227,20 @@ void Transform::SetPosition(Vector3 world) {
 }
 
 void Transform::MoveTo(Vector3 localPosition) {
+    // What this reads and writes, and what the physics phase reads after it, in one line.
+    static_assert(offsetof(Transform, pose_) + offsetof(WorldPose, x) <= 64);
     if (SameBits(localPosition, localPosition_))
         return;
     localPosition_ = localPosition;
-    if (poseStale_) {
+    if (Has(kPoseStale)) {
         Invalidate();
         return;
     }
     // A kept pose has a kept parent (poses are worked out from the top down and go stale from
     // the top down).
-    pose_.toWorld.t = parent_ ? parent_->pose_.toWorld.Apply(localPosition_) : localPosition_;
-    ++poseVersion_;
-    inverseStale_ = true;
+    pose_.t = parent_ ? parent_->pose_.Apply(localPosition_) : localPosition_;
+    state_ += kVersionStep;
+    Mark(kInverseStale);
     InvalidateChildren();
 }
 

@@ -49,7 +49,7 @@ public:
     void SetLocalScale(Vector3 s);
 
     // World pose.
-    Vector3 position() const { return Cached().toWorld.t; }
+    Vector3 position() const { return Cached().t; }
     void SetPosition(Vector3 world);
     Quaternion rotation() const { return Cached().rotation; }
     void SetRotation(Quaternion world);
@@ -60,7 +60,7 @@ public:
     // Position, rotation and lossy scale in one walk up the hierarchy.
     void GetWorldPose(Vector3& position, Quaternion& rotation, Vector3& scale) const {
         const WorldPose& p = Cached();
-        position = p.toWorld.t;
+        position = p.t;
         rotation = p.rotation;
         scale = p.scale;
     }
@@ -68,7 +68,7 @@ public:
     // leads to), so that a reader who kept it knows an unmoved transform without comparing.
     std::uint32_t poseVersion() const {
         Cached();
-        return poseVersion_;
+        return state_ / kVersionStep;
     }
 
     Vector3 forward() const { return rotation() * Vector3::Forward(); }
@@ -76,7 +76,7 @@ public:
     Vector3 up() const { return rotation() * Vector3::Up(); }
 
     // Local space of this transform to world space and back.
-    Vector3 TransformPoint(Vector3 local) const { return Cached().toWorld.Apply(local); }
+    Vector3 TransformPoint(Vector3 local) const { return Cached().Apply(local); }
     Vector3 InverseTransformPoint(Vector3 world) const { return CachedInverse().Apply(world); }
     Vector3 TransformDirection(Vector3 local) const { return rotation() * local; }
     Vector3 InverseTransformDirection(Vector3 world) const { return rotation().Inverse() * world; }
@@ -95,12 +95,18 @@ private:
             return {Vector3::Dot(x, p) + t.x, Vector3::Dot(y, p) + t.y, Vector3::Dot(z, p) + t.z};
         }
     };
-    // The rotation and the translation first: with the flags and the local position they
-    // are what a moving transform's frame reads, in one cache line.
+    // The map from local space to world space, with the rotation and scale it was made
+    // from. The translation, the rotation and the scale come first, in the order of a
+    // physics pose: with the flags, the local position and the parent they are what a moving
+    // transform's frame reads, in one cache line.
     struct WorldPose {
+        Vector3 t{};
         Quaternion rotation;
-        Affine toWorld;  // local space to world space
         Vector3 scale{1, 1, 1};
+        Vector3 x{1, 0, 0}, y{0, 1, 0}, z{0, 0, 1};  // the 3x3 part, by rows
+        Vector3 Apply(Vector3 p) const {
+            return {Vector3::Dot(x, p) + t.x, Vector3::Dot(y, p) + t.y, Vector3::Dot(z, p) + t.z};
+        }
     };
 
     void DetachChild(Transform* child);
@@ -116,31 +122,38 @@ private:
     // pose every frame (a layout, a follower) leaves what was worked out from it kept.
     void MoveTo(Vector3 localPosition);
     const WorldPose& Cached() const {
-        if (poseStale_)
+        if (Has(kPoseStale))
             RefreshPose();
         return pose_;
     }
     const Affine& CachedInverse() const {
-        if (inverseStale_)
+        if (Has(kInverseStale))
             RefreshInverse();
         return inverse_;
     }
     void RefreshPose() const;
     void RefreshInverse() const;
 
-    // What a frame reads and writes of a transform that moves (is it stale, its version, its
-    // parent, its local position, its world rotation and translation) comes first, in the
-    // first cache line of the transform; the rest of the world pose follows in the next.
-    mutable bool poseStale_ = true;
-    mutable bool inverseStale_ = true;
-    // Whether a child may have kept its pose or inverse since the children were last made
-    // stale; until one is worked out again, making them stale again has nothing to do.
-    mutable bool childKept_ = false;
-    mutable bool linearStale_ = true;
-    mutable std::uint32_t poseVersion_ = 0;
-    Transform* parent_ = nullptr;
+    // The flags below and the pose version share one word (the version counts in steps of
+    // kVersionStep above them).
+    static constexpr std::uint32_t kPoseStale = 1;
+    static constexpr std::uint32_t kInverseStale = 2;
+    // A child may have kept its pose or inverse since the children were last made stale;
+    // until one is worked out again, making them stale again has nothing to do.
+    static constexpr std::uint32_t kChildKept = 4;
+    static constexpr std::uint32_t kVersionStep = 8;
+    bool Has(std::uint32_t flag) const { return (state_ & flag) != 0; }
+    void Mark(std::uint32_t flag) const { state_ |= flag; }
+    void Clear(std::uint32_t flag) const { state_ &= ~flag; }
+
+    // What a frame reads and writes of a transform that moves (its flags and version, its
+    // local position, its parent, its world scale, rotation and translation) fills the first
+    // cache line of the transform; the rest of the world pose follows in the next.
+    mutable std::uint32_t state_ = kPoseStale | kInverseStale;
     Vector3 localPosition_{};
+    Transform* parent_ = nullptr;
     mutable WorldPose pose_;
+    mutable bool linearStale_ = true;
     GameObject* owner_;
     std::vector<Transform*> children_;
     Quaternion localRotation_{};
