@@ -25,6 +25,19 @@ void Collectible::Awake() {
     collectiblesManager = world().FindObjectOfType<CollectiblesManager>();
     physics = &Host::PhysicsOf(world());
     ownCollider = GetComponent<Host::Collider>();
+    // A copy's kept id is its original's.
+    ownColliderKnown = false;
+}
+
+Host::Physics::ColliderId Collectible::OwnColliderId() {
+    const std::uint32_t changes = physics->colliderChanges();
+    if (!ownColliderKnown || changes != ownColliderChanges) {
+        const Host::Collider* own = ownCollider.get();
+        ownColliderId = own ? own->physicsId() : Host::Physics::ColliderId{};
+        ownColliderChanges = changes;
+        ownColliderKnown = true;
+    }
+    return ownColliderId;
 }
 
 void Collectible::Update() {
@@ -43,7 +56,7 @@ void Collectible::OnFalling() {
         return;
     if (physics->RaycastHits(transform().position(), Vector3::Down(), kGroundCheckDistance,
                              Host::Physics::kDefaultRaycastLayers, Host::QueryTriggers::UseGlobal,
-                             ownCollider.get(), groundHint))
+                             OwnColliderId(), groundHint))
         return;
     canFall = false;
     const std::int32_t loss = Mathf::SaturatingNegate(priceIncrease);

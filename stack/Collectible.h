@@ -22,13 +22,29 @@ namespace Vintrel::Gameplay::Pilewind {
 class CollectiblesManager;
 
 class Collectible : public Host::ComponentOf<Collectible> {
+    // What every frame reads (the ground check and the follow) comes first, right after the
+    // component's own fields, so that a frame of many cones reads as few cache lines as it can.
+    Host::Ref<GameplayManager> gameplayManager;
+    Host::Ref<Collectible> connectedCollectible;
+    // Taken when the cone wakes: the ground check runs every frame. The ray starts inside the
+    // cone's own collider, which it leaves out.
+    Host::PhysicsService* physics = nullptr;
+    // What the last ground check found, so that a cone standing still on ground that stands
+    // still is answered without a search.
+    Host::Physics::RayHint groundHint;
+    // The own collider's id as the ray leaves it out, kept while the physics service's
+    // colliderChanges() is ownColliderChanges (and ownColliderKnown).
+    Host::Physics::ColliderId ownColliderId;
+    std::uint32_t ownColliderChanges = 0;
+    bool ownColliderKnown = false;
+
 public:
+    bool canFall = true;
+    float movementSpeed = 20;
     Host::Ref<Host::Rigidbody> rigidBody;
     Host::Ref<PriceEffectSpawner> priceEffectSpawner;
     std::int32_t priceIncrease = 1;
-    float movementSpeed = 20;
     bool canCollide = false;
-    bool canFall = true;
     // Played where this cone joins the stack (a particle burst); none when not set.
     Host::TemplateRef stackEffectPrefab;
     // Played once for every cone that joins the stack, and for every cone that falls or is
@@ -69,17 +85,11 @@ private:
     void PlaySound(const Host::Ref<Host::AudioClip>& clip, const Collectible& at);
     void StackCollectible(Collectible& collectible);
 
-    Host::Ref<GameplayManager> gameplayManager;
+    // The id of ownCollider, kept (see ownColliderId).
+    Host::Physics::ColliderId OwnColliderId();
     Host::Ref<CollectiblesManager> collectiblesManager;
-    Host::Ref<Collectible> connectedCollectible;
     bool isStackable = true;
-    // Taken when the cone wakes: the ground check runs every frame. The ray starts inside the
-    // cone's own collider, which it leaves out.
-    Host::PhysicsService* physics = nullptr;
     Host::Ref<Host::Collider> ownCollider;
-    // What the last ground check found, so that a cone standing still on ground that stands
-    // still is answered without a search.
-    Host::Physics::RayHint groundHint;
 };
 
 }  // namespace Vintrel::Gameplay::Pilewind

@@ -36,6 +36,7 @@ void PhysicsService::Register(Collider& c) {
     desc.layer = Collider::IsLayer(c.layer) ? static_cast<std::uint32_t>(c.layer) : 0;
     desc.enabled = true;
     c.id_ = scene_.AddCollider(desc);
+    ++colliderChanges_;
     c.service_ = this;
     if (slots_.size() <= c.id_.index)
         slots_.resize(c.id_.index + 1, nullptr);
@@ -57,6 +58,7 @@ void PhysicsService::Unregister(Collider& c) {
     order_[c.synced_] = {};
     ++holes_;
     c.id_ = {};
+    ++colliderChanges_;
     c.service_ = nullptr;
 }
 

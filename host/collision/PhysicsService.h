@@ -45,9 +45,21 @@ public:
     // Physics::PhysicsScene::RayHits). Inline: every cone asks it every frame.
     bool RaycastHits(Vector3 origin, Vector3 direction, float maxDistance, std::uint32_t layerMask,
                      QueryTriggers triggers, const Collider* ignore, Physics::RayHint& hint) {
-        return scene_.RayHits(origin, direction, maxDistance, FilterOf(layerMask, triggers, ignore),
-                              hint);
+        return RaycastHits(origin, direction, maxDistance, layerMask, triggers,
+                           ignore ? ignore->physicsId() : Physics::ColliderId{}, hint);
     }
+    // The same with the ignored collider named by its physicsId() (none for the empty id),
+    // for a caller that keeps it (see colliderChanges).
+    bool RaycastHits(Vector3 origin, Vector3 direction, float maxDistance, std::uint32_t layerMask,
+                     QueryTriggers triggers, Physics::ColliderId ignore, Physics::RayHint& hint) {
+        Physics::RayFilter filter = FilterOf(layerMask, triggers, nullptr);
+        filter.ignore = ignore;
+        return scene_.RayHits(origin, direction, maxDistance, filter, hint);
+    }
+    // Changes whenever a collider joins or leaves the physics scene, the only times any
+    // collider's physicsId() changes: a caller that kept an id may use it while this is what it
+    // was then.
+    std::uint32_t colliderChanges() const { return colliderChanges_; }
 
     // What a cast that does not say hits triggers: true, as a scene starts.
     bool queriesHitTriggers = true;
@@ -89,6 +101,7 @@ private:
     float fixedDeltaTime_ = kDefaultFixedDeltaTime;
     double carried_ = 0;  // scaled time not yet stepped
     int lastFrameSteps_ = 0;
+    std::uint32_t colliderChanges_ = 0;
     std::vector<Collider*> slots_;  // by collider id index
     // What the physics phase reads of each collider, in registration order (for deterministic
     // syncing), so that the colliders themselves are not visited. A collider unregistered

@@ -127,6 +127,31 @@ TEST_F(Stack, AConesOwnColliderIsNoGroundUnderIt) {
     EXPECT_EQ(stack->CountCollectibles(), 2);
 }
 
+// The cone keeps its collider's id for the ray; switched off and on again, the collider
+// comes back under another id, which the ray must leave out as it did the first.
+TEST_F(Stack, AConesOwnColliderIsNoGroundUnderItAfterItWasSwitchedOffAndOnAgain) {
+    BuildStackLevel();
+    auto cones = StackCones(2);
+    auto* box = cones[1]->GetComponent<Host::BoxCollider>();
+    box->center = {0, -1.5f, 0};
+    box->RefreshShape();
+    Frame();
+    const Host::Physics::ColliderId before = box->physicsId();
+    box->SetEnabled(false);
+    box->SetEnabled(true);
+    ASSERT_NE(box->physicsId(), before);
+    Frame();
+    // Off for a frame, then on again.
+    box->SetEnabled(false);
+    Frame();
+    box->SetEnabled(true);
+    Frame();
+    EXPECT_EQ(stack->CountCollectibles(), 3);
+    cones[1]->transform().SetPosition({-9, 0.5f, 60});
+    Frame();
+    EXPECT_EQ(stack->CountCollectibles(), 2);
+}
+
 TEST_F(Stack, AFreeConeLosingTheGroundReleasesNoStackedCone) {
     BuildStackLevel();
     StackCones(3);
