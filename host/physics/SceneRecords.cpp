@@ -39,9 +39,13 @@ PhysicsScene::Impl::Impl() {
 #if __SIZEOF_POINTER__ == 8
     // The layout ColliderRecord is ordered for (where a pointer takes eight bytes): the frame's
     // origin starts a line of the slot, and what follows it to the live flag fits in three.
+    // The record is not of standard layout, but the compilers built with lay it out in order.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
     constexpr std::size_t origin = offsetof(ColliderRecord, frame) + sizeof(btMatrix3x3);
     static_assert(offsetof(Slot, record) == 0 && origin % 64 == 0);
     static_assert(offsetof(Slot, live) < origin + 3 * 64);
+#pragma GCC diagnostic pop
 #endif
     world.setGravity(ToBt(gravity));
     world.setForceUpdateAllAabbs(false);
