@@ -103,6 +103,14 @@ private:
     std::uint32_t routineCount_ = 0;
 };
 
+inline bool ComponentIndex::Is(const Component& c, std::uint32_t id, Matcher isA) {
+    if (const ConcreteType* type = c.indexType_; type && id < type->is.size()) {
+        if (const std::int8_t known = type->is[id]; known >= 0)
+            return known == 1;
+    }
+    return FindOut(c, id, isA);
+}
+
 // Calls a component's hooks for the host's systems (physics, input, the frame loop). Any
 // exception a hook throws is logged by the world and does not stop the frame.
 struct Hooks {

@@ -39,7 +39,7 @@ std::uint32_t NextLookupTypeId() {
     return next++;
 }
 
-bool ComponentIndex::Is(const Component& c, std::uint32_t id, Matcher isA) {
+bool ComponentIndex::FindOut(const Component& c, std::uint32_t id, Matcher isA) {
     ConcreteType* type = c.indexType_;
     if (!type)
         return isA(c);

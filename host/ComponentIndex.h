@@ -61,7 +61,8 @@ public:
     ComponentIndex(const ComponentIndex&) = delete;
     ComponentIndex& operator=(const ComponentIndex&) = delete;
 
-    // Whether c is a T (id and matcher of T); answered from its class once known.
+    // Whether c is a T (id and matcher of T); answered from its class once known. Inline (in
+    // Component.h) where the class knows: an object's GetComponent asks it of each component.
     static bool Is(const Component& c, std::uint32_t id, Matcher isA);
 
     void Add(Component& c);
@@ -85,6 +86,8 @@ private:
         std::vector<Component*> items;
         std::uint64_t changes = 0;
     };
+    // Is, where c's class does not know yet (or c is not in an index).
+    static bool FindOut(const Component& c, std::uint32_t id, Matcher isA);
     void Insert(List& list, std::uint32_t listNo, Component& c);
     static void FindOverrides(Component& c, ConcreteType& type);
 
