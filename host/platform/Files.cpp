@@ -119,8 +119,10 @@ std::optional<std::string> ReadRegularFile(const fs::path& path, std::uintmax_t 
         return std::nullopt;
     }
     // One byte more than the size, so that the end is found by the first read when the file
-    // did not grow meanwhile.
-    std::string content(static_cast<std::size_t>(info.st_size) + 1, '\0');
+    // did not grow meanwhile: a read that stops short at the size the file has is at its end,
+    // and no second read is needed to hear so.
+    const auto size = static_cast<std::size_t>(info.st_size);
+    std::string content(size + 1, '\0');
     std::size_t have = 0;
     for (;;) {
         if (have == content.size()) {
@@ -137,6 +139,8 @@ std::optional<std::string> ReadRegularFile(const fs::path& path, std::uintmax_t 
         if (got == 0)
             break;
         have += static_cast<std::size_t>(got);
+        if (have == size && size > 0)
+            break;
     }
     if (have > maxBytes)
         return std::nullopt;

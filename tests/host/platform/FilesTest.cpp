@@ -83,6 +83,8 @@ TEST(Files, ARegularFileWithinTheLimitIsReadWholeAndAnythingElseIsLeftToTheCalle
         {dir / "missing", 1 << 20, std::nullopt},
         {dir / "folder", 1 << 20, std::nullopt},
         {"/dev/null", 1 << 20, std::nullopt},  // empty to read, but no regular file
+        // A file whose size says 0 but that reads longer: read to its end all the same.
+        {"/proc/version", 1 << 20, ReadFile("/proc/version")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path.string() + " within " + std::to_string(c.limit));
