@@ -262,6 +262,11 @@ void PhysicsScene::Impl::ApplyPose(ColliderRecord& record, bool movedOnly) {
         // A pushed pose on a simulated body is a jump, not a motion.
         record.Rigid()->setInterpolationWorldTransform(transform);
         record.object->activate(true);
+    } else if (!record.Rigid() && !record.bulletDirty) {
+        // Bullet's step refreshes the bounds of the objects it moves, not those of a plain
+        // guest: FlushBullet tells the broadphase where it went.
+        record.bulletDirty = true;
+        bulletDirty.push_back(IdOf(record));
     }
 }
 

@@ -136,6 +136,18 @@ TEST_F(RigidBodies, ABoxComesToRestOnTheFloorAndPassesThroughTriggers) {
     EXPECT_EQ(hit->collider, crate);
 }
 
+TEST_F(RigidBodies, ABodyLandsOnAColliderMovedIntoItsWayAfterTheyMet) {
+    // The shelf starts beside the crate, near enough to be among the crate's neighbours in
+    // the simulation; then it is put under the crate, which is let fall onto it.
+    const ColliderId shelf = Box({1.3f, 5, 0});
+    const ColliderId crate = Body({0, 5, 0}, {.useGravity = false});
+    Steps(5);
+    scene.SetPose(shelf, {{0, 3.5f, 0}, {}, {1, 1, 1}});
+    scene.SetUseGravity(crate, true);
+    Steps(120);
+    EXPECT_NEAR(scene.GetPose(crate).position.y, 4.5f, 0.05f);
+}
+
 TEST_F(RigidBodies, AFastBodyIsStoppedByAWallItWasFarFrom) {
     Box({10, 0, 0}, {1, 4, 4});
     const ColliderId ball = Body({0, 0, 0}, {.useGravity = false, .velocity = {30, 0, 0}});
