@@ -120,13 +120,15 @@ std::shared_ptr<const FileSpec> SceneChecker::ResolveTemplate(const std::string&
     };
     if (auto it = notTemplate_.find(path); it != notTemplate_.end())
         return notTemplate(it->second);
-    if (std::filesystem::path(path).extension() != ".json")
-        return notTemplate(files_.assets().KindOf(path));
+    // Only a ".json" path is ever staged, so a use seen before is answered before its path is
+    // taken apart.
     if (auto it = staged_.find(path); it != staged_.end()) {
         if (!it->second)
             why = failedWhy_[path];
         return it->second;
     }
+    if (std::filesystem::path(path).extension() != ".json")
+        return notTemplate(files_.assets().KindOf(path));
     if (std::find(chain_.begin(), chain_.end(), path) != chain_.end()) {
         std::vector<std::string> cycle(std::find(chain_.begin(), chain_.end(), path), chain_.end());
         cycle.push_back(path);
