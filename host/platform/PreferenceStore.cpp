@@ -543,17 +543,7 @@ void PreferenceStore::StartCommit() {
                 // what any read of the file would find meanwhile.
                 Rows rows;
                 ResetOnExit reset{list_.get()};
-                int step;
-                while ((step = sqlite3_step(list_.get())) == SQLITE_ROW) {
-                    Row row;
-                    row.type = sqlite3_column_type(list_.get(), 1);
-                    if (row.type == SQLITE_INTEGER)
-                        row.integer = sqlite3_column_int64(list_.get(), 1);
-                    else
-                        row.text = ColumnText(list_.get(), 1);
-                    rows.insert_or_assign(ColumnText(list_.get(), 0), std::move(row));
-                }
-                if (step != SQLITE_DONE)
+                if (ListRows(list_.get(), rows) != SQLITE_DONE)
                     return;  // reads wait for the commit instead
                 const std::lock_guard lock(commit->mutex);
                 commit->snapshot = std::move(rows);
@@ -627,6 +617,20 @@ bool PreferenceStore::HasUnwrittenChanges() const {
     return !pending_.empty();
 }
 
+int PreferenceStore::ListRows(sqlite3_stmt* list, Rows& rows) {
+    int step;
+    while ((step = sqlite3_step(list)) == SQLITE_ROW) {
+        Row row;
+        row.type = sqlite3_column_type(list, 1);
+        if (row.type == SQLITE_INTEGER)
+            row.integer = sqlite3_column_int64(list, 1);
+        else
+            row.text = ColumnText(list, 1);
+        rows.insert_or_assign(ColumnText(list, 0), std::move(row));
+    }
+    return step;
+}
+
 std::vector<PreferenceEntry> PreferenceStore::Entries() {
     Settle();
     Rows rows;
@@ -638,17 +642,7 @@ std::vector<PreferenceEntry> PreferenceStore::Entries() {
         rows = known_;
     } else {
         ResetOnExit reset{list_.get()};
-        int step;
-        while ((step = sqlite3_step(list_.get())) == SQLITE_ROW) {
-            Row row;
-            row.type = sqlite3_column_type(list_.get(), 1);
-            if (row.type == SQLITE_INTEGER)
-                row.integer = sqlite3_column_int64(list_.get(), 1);
-            else
-                row.text = ColumnText(list_.get(), 1);
-            rows.insert_or_assign(ColumnText(list_.get(), 0), std::move(row));
-        }
-        if (step == SQLITE_DONE) {
+        if (const int step = ListRows(list_.get(), rows); step == SQLITE_DONE) {
             known_ = rows;
         } else {
             Unavailable("cannot list its entries", Reason(step));

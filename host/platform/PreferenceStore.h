@@ -138,6 +138,9 @@ public:
     };
 
 private:
+    // Steps `list` (every key and value of the table) to its end, into `rows`; returns the
+    // last step's result: SQLITE_DONE when every row was read.
+    static int ListRows(sqlite3_stmt* list, Rows& rows);
     // A commit on the store's thread: what it found in the file under its lock, and how it
     // ended. The worker writes `snapshot` before it sets snapshotReady, and `failure` and
     // `error` before it sets done.
