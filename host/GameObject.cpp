@@ -13,6 +13,7 @@ GameObject::~GameObject() {
     // at this transform afterwards.
     for (Transform* child : transform_.children_) {
         child->parent_ = nullptr;
+        child->parentLinearSeen_ = 0;
         child->Invalidate();
     }
     if (transform_.parent_)

@@ -37,6 +37,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     if (parent_)
         parent_->DetachChild(this);
     parent_ = newParent;
+    parentLinearSeen_ = 0;
     Invalidate();
     owner_->world().TouchStructure();
     if (parent_)
@@ -175,7 +176,14 @@ void Transform::InvalidateChildren() {
         child->Invalidate();
 }
 
+namespace {
+std::uint32_t NextLinearVersion(std::uint32_t v) {
+    return v + 1 == 0 ? 1 : v + 1;  // 0 stays "not known"
+}
+}  // namespace
+
 void Transform::RefreshPose() const {
+    const bool ownLinearChanged = linearStale_;
     if (linearStale_) {
         LinearPart(localRotation_, localScale_, linearX_, linearY_, linearZ_);
         linearStale_ = false;
@@ -183,19 +191,48 @@ void Transform::RefreshPose() const {
     const Vector3 x = linearX_, y = linearY_, z = linearZ_;
     if (!parent_) {
         pose_ = {localPosition_, localRotation_, localScale_, x, y, z};
+        if (ownLinearChanged || parentLinearSeen_ == 0) {
+            linearVersion_ = NextLinearVersion(linearVersion_);
+            parentLinearSeen_ = 1;  // known: a root's depends on nothing above
+        }
     } else {
         const WorldPose& p = parent_->Cached();
         pose_.t = p.Apply(localPosition_);
-        pose_.x = RowTimes(p.x, x, y, z);
-        pose_.y = RowTimes(p.y, x, y, z);
-        pose_.z = RowTimes(p.z, x, y, z);
-        pose_.rotation = p.rotation * localRotation_;
-        pose_.scale = Vector3::Scale(p.scale, localScale_);
+        // A child carried along by its parent (a stacked cone under the moving stack) has
+        // only a new translation.
+        if (ownLinearChanged || parentLinearSeen_ != parent_->linearVersion_) {
+            pose_.x = RowTimes(p.x, x, y, z);
+            pose_.y = RowTimes(p.y, x, y, z);
+            pose_.z = RowTimes(p.z, x, y, z);
+            pose_.rotation = p.rotation * localRotation_;
+            pose_.scale = Vector3::Scale(p.scale, localScale_);
+            parentLinearSeen_ = parent_->linearVersion_;
+            linearVersion_ = NextLinearVersion(linearVersion_);
+        }
     }
     Clear(kPoseStale);
     state_ += kVersionStep;
     if (parent_)
         parent_->Mark(kChildKept);
+}
+
+bool Transform::KeptPoseIsAfresh() const {
+    const WorldPose& kept = Cached();
+    const WorldPose fresh = PoseAfresh();
+    return SameBits(kept.t, fresh.t) && SameBits(kept.rotation, fresh.rotation) &&
+           SameBits(kept.scale, fresh.scale) && SameBits(kept.x, fresh.x) &&
+           SameBits(kept.y, fresh.y) && SameBits(kept.z, fresh.z);
+}
+
+Transform::WorldPose Transform::PoseAfresh() const {
+    Vector3 x, y, z;
+    LinearPart(localRotation_, localScale_, x, y, z);
+    if (!parent_)
+        return {localPosition_, localRotation_, localScale_, x, y, z};
+    const WorldPose p = parent_->PoseAfresh();
+    return {
+        p.Apply(localPosition_), p.rotation * localRotation_, Vector3::Scale(p.scale, localScale_),
+        RowTimes(p.x, x, y, z),  RowTimes(p.y, x, y, z),      RowTimes(p.z, x, y, z)};
 }
 
 void Transform::RefreshInverse() const {

@@ -64,6 +64,9 @@ public:
         rotation = p.rotation;
         scale = p.scale;
     }
+    // Whether the world pose as kept (worked out now if stale) is, to the bit, the one worked
+    // out from the local poses up the hierarchy keeping nothing (for tests).
+    bool KeptPoseIsAfresh() const;
     // Changes whenever the world pose is worked out anew (which any change that can move it
     // leads to), so that a reader who kept it knows an unmoved transform without comparing.
     std::uint32_t poseVersion() const {
@@ -133,6 +136,7 @@ private:
     }
     void RefreshPose() const;
     void RefreshInverse() const;
+    WorldPose PoseAfresh() const;
 
     // The flags below and the pose version share one word (the version counts in steps of
     // kVersionStep above them).
@@ -154,6 +158,12 @@ private:
     Transform* parent_ = nullptr;
     mutable WorldPose pose_;
     mutable bool linearStale_ = true;
+    // Counts the times the world pose's rotation, scale and 3x3 part were worked out (never 0
+    // once they were). A child keeps its parent's count from its own last such working out:
+    // while that count and its own local rotation and scale stay, only its translation can
+    // differ, and the rest would come out to the same bits. 0: not known (a new parent).
+    mutable std::uint32_t linearVersion_ = 0;
+    mutable std::uint32_t parentLinearSeen_ = 0;
     GameObject* owner_;
     std::vector<Transform*> children_;
     Quaternion localRotation_{};

@@ -303,6 +303,7 @@ void World::DestroyNow(GameObject& object) {
     if (Transform* p = object.transform().parent()) {
         p->DetachChild(&object.transform());
         object.transform().parent_ = nullptr;
+        object.transform().parentLinearSeen_ = 0;
         object.transform().Invalidate();
     }
     removalPending_ = true;

@@ -4,6 +4,9 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <random>
+#include <string>
+#include <vector>
 
 #include "tests/support/Expect.h"
 
@@ -262,4 +265,79 @@ TEST(Transform, SettingTheValueALocalPoseHoldsKeepsWhatWasWorkedOutBelow) {
     EXPECT_NE(child.transform().poseVersion(), version);
     parent.transform().SetLocalScale({2, 2, 3});
     ExpectNear(child.transform().lossyScale(), {2, 2, 3});
+}
+
+TEST(Transform, AKeptPoseIsTheOneWorkedOutAfreshAsParentsMoveTurnAndChange) {
+    // A child whose parent only moved takes a new translation alone; everything that can change
+    // a world rotation or scale above it (a turn or scale of any ancestor, a new parent, a
+    // parent destroyed) must make it work out the rest again. Poses are read here and there
+    // between changes, so that some are kept and some stale when the next change comes.
+    World w;
+    std::mt19937 random(31);
+    auto below = [&](std::size_t n) {
+        return std::uniform_int_distribution<std::size_t>(0, n - 1)(random);
+    };
+    auto value = [&] { return std::uniform_real_distribution<float>(-3, 3)(random); };
+    std::vector<Ref<GameObject>> objects;
+    for (int i = 0; i < 6; ++i)
+        objects.emplace_back(&w.CreateObject("o" + std::to_string(i)));
+    auto any = [&]() -> GameObject* {
+        std::erase_if(objects, [](const Ref<GameObject>& o) { return !o; });
+        return objects.empty() ? nullptr : objects[below(objects.size())].get();
+    };
+    int compared = 0;
+    for (int step = 0; step < 4000; ++step) {
+        GameObject* o = any();
+        if (!o || below(8) == 0) {
+            GameObject* parent = any();
+            objects.emplace_back(&w.CreateObject("n" + std::to_string(step),
+                                                 parent ? &parent->transform() : nullptr));
+            continue;
+        }
+        Transform& t = o->transform();
+        switch (below(9)) {
+            case 0:
+            case 1:
+            case 2:
+                t.SetLocalPosition({value(), value(), value()});
+                break;
+            case 3:
+                t.SetPosition({value(), value(), value()});
+                break;
+            case 4:
+                t.SetLocalEulerAngles({value() * 60, value() * 60, value() * 60});
+                break;
+            case 5:
+                t.SetLocalScale({value(), value(), value()});
+                break;
+            case 6: {
+                GameObject* to = any();
+                if (to && !to->transform().IsChildOf(t))
+                    t.SetParent(below(4) == 0 ? nullptr : &to->transform(), below(2) == 0);
+                break;
+            }
+            case 7:
+                t.Translate({value(), 0, value()}, below(2) == 0);
+                break;
+            case 8:
+                if (below(8) == 0) {
+                    w.Destroy(*o);
+                    w.Step(1.0f / 60);
+                }
+                break;
+        }
+        // Some poses read (and kept), others left stale.
+        for (std::size_t i = below(3); i < objects.size(); i += 1 + below(3)) {
+            if (objects[i])
+                objects[i]->transform().position();
+        }
+        for (const Ref<GameObject>& each : objects) {
+            if (!each)
+                continue;
+            ASSERT_TRUE(each->transform().KeptPoseIsAfresh())
+                << "step " << step << ", " << each->name();
+            ++compared;
+        }
+    }
+    EXPECT_GT(compared, 20000);
 }
