@@ -132,7 +132,7 @@ TEST(World, DestroyTakesEffectAtTheEndOfTheFrame) {
     EXPECT_FALSE(handle);
     EXPECT_FALSE(childRef);
     EXPECT_EQ(handle.get(), nullptr);
-    EXPECT_THROW(handle->tag, MissingReferenceError);
+    EXPECT_THROW((void)handle->tag, MissingReferenceError);
     EXPECT_EQ(w.activeScene().objects().size(), 1u);
 }
 
