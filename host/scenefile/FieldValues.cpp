@@ -539,16 +539,22 @@ std::vector<UnsetRequired> FindUnsetRequired(const std::vector<FieldDesc>& field
 
 namespace {
 
+// A path's first name and what follows its slash; false for a path that ends in a slash
+// ("A/"), since no object has an empty name.
+bool SplitFirst(std::string_view path, std::string_view& name, std::string_view& after) {
+    const std::size_t slash = path.find('/');
+    name = path.substr(0, slash);
+    after = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
+    return slash == std::string_view::npos || !after.empty();
+}
+
 // The first object below `t`, depth first in sibling order, at the rest of a path.
 GameObject* FindBelow(const Transform& t, std::string_view rest) {
     if (rest.empty())
         return &t.gameObject();
-    const std::size_t slash = rest.find('/');
-    const std::string_view name = rest.substr(0, slash);
-    const std::string_view after =
-        slash == std::string_view::npos ? std::string_view() : rest.substr(slash + 1);
-    if (slash != std::string_view::npos && after.empty())
-        return nullptr;  // "A/": no object has an empty name
+    std::string_view name, after;
+    if (!SplitFirst(rest, name, after))
+        return nullptr;
     for (const Transform* child : t.children()) {
         if (child->gameObject().name() != name)
             continue;
@@ -561,11 +567,8 @@ GameObject* FindBelow(const Transform& t, std::string_view rest) {
 }  // namespace
 
 GameObject* BuiltScope::Find(std::string_view path) const {
-    const std::size_t slash = path.find('/');
-    const std::string_view name = path.substr(0, slash);
-    const std::string_view after =
-        slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
-    if (slash != std::string_view::npos && after.empty())
+    std::string_view name, after;
+    if (!SplitFirst(path, name, after))
         return nullptr;
     for (const auto& [rootName, root] : roots) {
         if (rootName != name)
